@@ -4,17 +4,29 @@
 
 namespace kr {
 
-// A paused time slice.
+// A paused time slice. Nothing is counted here: the seconds already worked
+// stay with the logger, from which the running state works out the rest when
+// the slice resumes. The slice may also be finished (rated) or aborted.
 class PausedState : public ModernUIState {
 public:
+  PausedState();
+
   const StateExits& exits() const override;
-  // Puts the page frame into the info wall; the page's sections come with
-  // the state's own rules.
   void build() override;
+  QString menuItemText() const override { return {}; }
+  // The status item shows its "on" state while a slice is paused.
+  int menuItemState() const override { return 1; }
 
   StateBase* continueTimeSlice = nullptr;
   StateBase* abort = nullptr;
   StateBase* finish = nullptr;
+
+  // Asks the user; on OK forgets the worked seconds and the extension and
+  // returns to defining a slice. Any other answer keeps the paused slice.
+  void abortTimeSlice();
+  void pauseOrResumeTimeSlice();
+  void stopTimeSlice();
+  void selectTagTokenField();
 };
 
 } // namespace kr

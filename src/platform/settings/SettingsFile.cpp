@@ -1,0 +1,229 @@
+#include "platform/settings/SettingsFile.h"
+
+#include "platform/QnLog.h"
+#include "platform/files/FileOperations.h"
+#include "platform/settings/SettingsLock.h"
+#include "platform/settings/StoredSettingsCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kr {
+
+namespace {
+
+QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// The private copy Qt's INI code works on, in a folder only we made.
+QString copyName(const QTemporaryDir& folder) {
+  return folder.filePath(QStringLiteral("settings.conf"));
+}
+
+bool writeCopy(const QString& path, const QByteArray& bytes) {
+  QFile file(path); // our own new file in our own new folder
+  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+         file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Qt keeps the parsed contents of every file it has read in a cache of its
+// own; emptied before it goes, the private copy leaves nothing there.
+void forget(QSettings& copy) {
+  copy.clear();
+  copy.sync();
+}
+
+// Whether the program may write at `path` (a file or a folder): its
+// permission bits count even where the system would let the user past them.
+bool writable(const QByteArray& path, const struct stat& info) {
+  return (info.st_mode & 0222) != 0 && ::access(path.constData(), W_OK) == 0;
+}
+
+SettingsFile::WriteResult failure(const QString& why, bool lockInTheWay = false) {
+  SettingsFile::WriteResult result;
+  result.why = why;
+  result.lockInTheWay = lockInTheWay;
+  return result;
+}
+
+} // namespace
+
+QString SettingsFile::unreadableReason(const QString& filePath) {
+  const QByteArray path = QFile::encodeName(filePath);
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0)
+    return errno == ENOENT ? QString() : errnoText(errno);
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && ::stat(path.constData(), &info) != 0)
+    return QStringLiteral("it is a link to %1, which cannot be reached (%2)")
+        .arg(QFile::symLinkTarget(filePath), errnoText(errno));
+  const QString kind = S_ISDIR(info.st_mode)    ? QStringLiteral("a folder")
+                       : S_ISFIFO(info.st_mode) ? QStringLiteral("a pipe")
+                       : S_ISSOCK(info.st_mode) ? QStringLiteral("a socket")
+                       : S_ISREG(info.st_mode)  ? QString()
+                                                : QStringLiteral("a device");
+  if (!kind.isEmpty()) {
+    return link ? QStringLiteral("it is a link to %1, which is %2")
+                      .arg(QFile::symLinkTarget(filePath), kind)
+                : QStringLiteral("it is %1, not a file").arg(kind);
+  }
+  if (::access(path.constData(), R_OK) != 0)
+    return errnoText(errno);
+  if (info.st_size > kLargestFile) {
+    return QStringLiteral("it is %1 MB, and a settings file is never larger than %2 MB")
+        .arg(double(info.st_size) / (1024 * 1024), 0, 'f', 1)
+        .arg(kLargestFile / (1024 * 1024));
+  }
+  return {};
+}
+
+std::optional<SettingsFile::Values> SettingsFile::read(const QString& path, QString* why) {
+  *why = unreadableReason(path);
+  if (!why->isEmpty())
+    return std::nullopt;
+  if (!QFileInfo::exists(path))
+    return Values{}; // a first launch
+  StoredSettingsCheck::setAsideUnreadableEntries(path);
+  RegularFileReadOptions options;
+  options.maximumSize = kLargestFile;
+  const std::optional<QByteArray> bytes = FileOperations::readRegularFile(path, why, options);
+  if (!bytes)
+    return std::nullopt;
+  const QTemporaryDir folder;
+  // Values that cannot be decoded safely are never handed to the decoder.
+  const QByteArray safe =
+      StoredSettingsCheck::withoutEntries(*bytes, StoredSettingsCheck::unreadableEntries(*bytes));
+  if (!folder.isValid() || !writeCopy(copyName(folder), safe)) {
+    *why =
+        QStringLiteral("no private copy could be made to read it (%1)").arg(folder.errorString());
+    return std::nullopt;
+  }
+  Values values;
+  QSettings copy(copyName(folder), QSettings::IniFormat); // our private copy
+  for (const QString& key : copy.allKeys())
+    values.insert(key, copy.value(key));
+  if (copy.status() == QSettings::FormatError) {
+    // Not an INI file (random bytes, another program's file): what could be
+    // read is used, and the file as it was is kept.
+    keepDamaged(path,
+                QStringLiteral("%1 is not a settings file as the program writes it").arg(path),
+                *bytes);
+  }
+  forget(copy);
+  return values;
+}
+
+SettingsFile::WriteResult SettingsFile::write(const QString& path, const Values& changes,
+                                              std::chrono::milliseconds lockWait,
+                                              const std::function<void()>& locked) {
+  // What is there now must still be a settings file (or nothing): a link
+  // turned to a device or a pipe put in its place since it was read is never
+  // replaced, as replacing would put the settings where it stood.
+  if (const QString kind = unreadableReason(path); !kind.isEmpty())
+    return failure(QStringLiteral("%1 cannot be read: %2").arg(path, kind));
+  const QFileInfo given(path);
+  const QString target = given.isSymLink() ? given.canonicalFilePath() : given.absoluteFilePath();
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(folder))
+    return failure(QStringLiteral("the folder %1 cannot be made").arg(folder));
+  struct stat info {};
+  const QByteArray encodedTarget = QFile::encodeName(target);
+  const bool exists = ::stat(encodedTarget.constData(), &info) == 0;
+  const mode_t mode = exists ? info.st_mode & 07777 : 0644;
+  if (exists && !writable(encodedTarget, info))
+    return failure(QStringLiteral("the file %1 is read-only").arg(target));
+  const QByteArray encodedFolder = QFile::encodeName(folder);
+  if (::stat(encodedFolder.constData(), &info) != 0 || !writable(encodedFolder, info))
+    return failure(QStringLiteral("the folder %1 is read-only").arg(folder));
+
+  SettingsLock lock(lockPath(path));
+  QString why;
+  if (!lock.acquire(lockWait, &why))
+    return failure(QStringLiteral("the lock file %1 %2").arg(lock.path(), why), true);
+  if (locked)
+    locked();
+
+  QByteArray bytes;
+  if (exists) {
+    RegularFileReadOptions options;
+    options.maximumSize = kLargestFile;
+    std::optional<QByteArray> current = FileOperations::readRegularFile(target, &why, options);
+    if (!current)
+      return failure(why);
+    // Values damaged since the file was read are left out, not decoded.
+    bytes = StoredSettingsCheck::withoutEntries(*current,
+                                                StoredSettingsCheck::unreadableEntries(*current));
+  }
+  const QTemporaryDir work(folder + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                           QStringLiteral("-XXXXXX"));
+  if (!work.isValid() || !writeCopy(copyName(work), bytes))
+    return failure(
+        QStringLiteral("the folder %1 cannot be written (%2)").arg(folder, work.errorString()));
+  QSettings copy(copyName(work), QSettings::IniFormat); // our private copy
+  for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+    if (it.value().isValid())
+      copy.setValue(it.key(), it.value());
+    else
+      copy.remove(it.key());
+  }
+  copy.sync();
+  const QByteArray written = QFile::encodeName(copyName(work));
+  WriteResult result;
+  // A file that was not all INI text reads as what could be read (kept
+  // aside when it was read) and is written anew: only a failed write counts.
+  if (copy.status() == QSettings::AccessError) {
+    result.why = QStringLiteral("the folder %1 cannot be written").arg(folder);
+  } else if (::chmod(written.constData(), mode) != 0 ||
+             ::rename(written.constData(), encodedTarget.constData()) != 0) {
+    result.why = QStringLiteral("%1 cannot be replaced (%2)").arg(target, errnoText(errno));
+  } else {
+    result.written = true;
+  }
+  forget(copy);
+  return result;
+}
+
+void SettingsFile::keepDamaged(const QString& path, const QString& what,
+                               std::optional<QByteArray> bytes) {
+  QString why;
+  if (!bytes) {
+    RegularFileReadOptions options;
+    options.maximumSize = kLargestFile;
+    bytes = FileOperations::readRegularFile(path, &why, options);
+  }
+  const QString damaged = path + QStringLiteral(".damaged");
+  if (bytes && replace(damaged, *bytes, &why)) {
+    platformLog(
+        QStringLiteral("settings: %1; the file as it was is kept as %2").arg(what, damaged));
+  } else {
+    platformLog(
+        QStringLiteral("settings: %1, and the file could not be kept aside: %2").arg(what, why));
+  }
+}
+
+bool SettingsFile::replace(const QString& path, const QByteArray& bytes, QString* why) {
+  const QFileInfo info(path);
+  QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                      QStringLiteral("-XXXXXX"));
+  if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+    *why = file.errorString();
+    return false;
+  }
+  const QByteArray from = QFile::encodeName(file.fileName());
+  if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
+    *why = errnoText(errno);
+    return false;
+  }
+  file.setAutoRemove(false);
+  return true;
+}
+
+} // namespace kr

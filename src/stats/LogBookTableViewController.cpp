@@ -219,8 +219,7 @@ double LogBookTableViewController::heightOfRow(int row) {
     return *known;
   const FullTimeSlice& slice = *dataSet()[std::size_t(row)];
   const double height =
-      documentOfRow(row)->size().height() +
-      (slice.tagString().isEmpty() ? kExtraHeightWithoutTags : kExtraHeightWithTags);
+      documentOfRow(row)->size().height() + heightBeyondObjective(slice, columnWidth());
   heights_.insert(key, new double(height));
   return height;
 }
@@ -262,8 +261,17 @@ double LogBookTableViewController::objectiveHeight(const FullTimeSlice& slice, d
 }
 
 double LogBookTableViewController::rowHeight(const FullTimeSlice& slice, double columnWidth) {
-  return objectiveHeight(slice, columnWidth) +
-         (slice.tagString().isEmpty() ? kExtraHeightWithoutTags : kExtraHeightWithTags);
+  return objectiveHeight(slice, columnWidth) + heightBeyondObjective(slice, columnWidth);
+}
+
+double LogBookTableViewController::heightBeyondObjective(const FullTimeSlice& slice,
+                                                         double columnWidth) {
+  if (slice.tagString().isEmpty())
+    return kExtraHeightWithoutTags;
+  // Tags that wrap grow the row as the objective's lines do.
+  return kExtraHeightWithTags +
+         LogBookColumnView::tagHeightBeyondOneLine(
+             LogBookColumnView::formatTagsString(slice.tagString()), columnWidth);
 }
 
 std::optional<LogBookColumnView> LogBookTableViewController::rowView(int row) {

@@ -34,7 +34,8 @@ class LogBookTableViewController final : public NiblessViewController,
   Q_OBJECT
 
 public:
-  // Row height beyond the objective's: with a tag line, and without.
+  // Row height beyond the objective's: with a tag line (and more for each
+  // further line its tags wrap to), and without.
   static constexpr double kExtraHeightWithTags = 56.0;
   static constexpr double kExtraHeightWithoutTags = 33.0;
 
@@ -100,6 +101,8 @@ private:
   void openRowMenu(int row, const QPoint& anchor);
   double columnWidth() const;
   static quint64 rowAtWidth(int row, double width);
+  // The row's height beside its objective's: the top band, the tag lines.
+  static double heightBeyondObjective(const FullTimeSlice& slice, double columnWidth);
   // The row's laid-out objective at the current width, from the cache or made.
   std::shared_ptr<QTextDocument> documentOfRow(int row);
 

@@ -37,6 +37,10 @@ public:
   const StateExits& exits() const override;
   void build() override;
   void activate() override;
+  bool holdsSliceUnderway() const override { return true; }
+  // A quit asks first, but not while the entry is written (the quit then
+  // hands it over).
+  bool shouldConfirmTerminationWithUser() const override { return !writingEntry_; }
 
   StateBase* next = nullptr;
   StateBase* extend = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/BackingStoreDescriptor.h"
 #include "engine/BackingStoreManager.h"
 #include "engine/FullDataSet.h"
+#include "engine/FullTimeSlice.h"
 #include "engine/LogFile.h"
 #include "engine/Logger.h"
 #include "engine/SplicesUnderWay.h"
@@ -559,6 +560,71 @@ TEST(Program, TheQuitActionEndsTheEventLoopAndAsksOnlyDuringASlice) {
   EXPECT_EQ(runLoopWith(p, [&] { controller.tryToPerform(QStringLiteral("terminate")); }), 0);
   EXPECT_EQ(ok.seen.size(), 1);
   EXPECT_EQ(quitsLogged(), 2);
+}
+
+// Starts a slice, with the soft break on, and takes it to its paused page,
+// its soft break or its rating page.
+const StateBase* toPage(StartedProgram& p, const QString& page) {
+  UserDefaults::standard().setValue(QStringLiteral("shouldUseSoftBreak"), true);
+  Logger::sharedLogger().resetActualSecondsWorked(); // what a program quit before had worked
+  MainController& controller = p.program->shell().mainController();
+  if (current(p) != &states(p).defineTimeSliceState())
+    controller.tryToPerform(QStringLiteral("attemptToTriggerStartTimeSlice"));
+  if (current(p) == &states(p).defineTimeSliceState())
+    p.click(QStringLiteral("Start Time Slice"));
+  if (page == QLatin1String("paused"))
+    controller.tryToPerform(QStringLiteral("attemptToTriggerPauseTimeSlice"));
+  else
+    p.clock.advance(120);
+  if (page == QLatin1String("rating"))
+    controller.tryToPerform(QStringLiteral("attemptToTriggerEndTimeSlice"));
+  return current(p);
+}
+
+TEST(Program, AQuitOverAPausedOrEndedSliceAsksAndAnOKOnItsNextPageStillQuits) {
+  const QString asked = MainController::kQuitMessage + " | " + MainController::kQuitInformativeText;
+  for (const char* page : {"paused", "soft break", "rating"}) {
+    SCOPED_TRACE(page);
+    StartedProgram p(shortSlices());
+    const StateBase* shown = toPage(p, QString::fromLatin1(page));
+    ASSERT_NE(shown, &states(p).timeSliceRunningState());
+    MainController& controller = p.program->shell().mainController();
+    {
+      AlertAnswerer cancel(QStringLiteral("Cancel"));
+      EXPECT_FALSE(controller.terminate());
+      EXPECT_EQ(cancel.seen, QStringList{asked});
+      EXPECT_EQ(current(p), shown) << "Cancel keeps the page";
+    }
+    // The slice ends behind the question (the paused one by its hot key).
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+      controller.tryToPerform(QStringLiteral("attemptToTriggerEndTimeSlice"));
+      EXPECT_EQ(current(p), &states(p).rateTimeSliceState());
+    });
+    AlertAnswerer ok(QStringLiteral("OK"));
+    EXPECT_TRUE(controller.terminate());
+    EXPECT_EQ(ok.seen, QStringList{asked});
+  }
+}
+
+TEST(Program, MakeCurrentObjectiveIsDisabledAndDoesNothingWhileASliceIsUnderway) {
+  StartedProgram p(shortSlices());
+  MainController& controller = p.program->shell().mainController();
+  MainWindow* window = p.program->shell().appDelegate().mainWindow();
+  LogBookTableViewController& logBook = *window->controller().logBookTableViewController();
+  logOneSlice(p);
+  window->show();
+  controller.tryToPerform(QStringLiteral("toggleLogBook"));
+  p.clock.advance(1); // the logs are read a second after they changed
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logBook.numberOfRows() > 0; }, test::timeLimit(30000)));
+  UserDefaults& defaults = UserDefaults::standard();
+  defaults.setValue(QStringLiteral("tags"), QStringLiteral("current"));
+  const std::unique_ptr<QMenu> before = logBook.makeRowMenu(0);
+  EXPECT_TRUE(before->actions().at(0)->isEnabled());
+  toPage(p, QStringLiteral("paused"));
+  EXPECT_FALSE(logBook.makeRowMenu(0)->actions().at(0)->isEnabled());
+  before->actions().at(0)->trigger(); // opened before the slice began, chosen after
+  EXPECT_EQ(defaults.string(QStringLiteral("tags")), QStringLiteral("current"));
 }
 
 TEST(Program, AMenuOfThePageClosesWhenThePageChangesUnderIt) {

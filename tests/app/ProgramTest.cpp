@@ -627,6 +627,29 @@ TEST(Program, MakeCurrentObjectiveIsDisabledAndDoesNothingWhileASliceIsUnderway)
   EXPECT_EQ(defaults.string(QStringLiteral("tags")), QStringLiteral("current"));
 }
 
+TEST(Program, ShowHideLeavesAnOpenQuestionWaitingAndBringsItBack) {
+  StartedProgram p(shortSlices());
+  MainWindow* window = p.program->shell().appDelegate().mainWindow();
+  window->show();
+  QApplication::setActiveWindow(window);
+  MainController& controller = p.program->shell().mainController();
+  toPage(p, QStringLiteral("paused"));
+  // Hidden with the window; shown again with it, later, from the event loop.
+  QTimer showAgain;
+  showAgain.setSingleShot(true);
+  QObject::connect(&showAgain, &QTimer::timeout,
+                   [&] { controller.tryToPerform(QStringLiteral("toggleKorvaneInterface")); });
+  QTimer::singleShot(0, &showAgain, [&] {
+    controller.tryToPerform(QStringLiteral("toggleKorvaneInterface"));
+    EXPECT_FALSE(window->isVisible());
+    showAgain.start(50);
+  });
+  AlertAnswerer ok(QStringLiteral("OK")); // answers only a question shown
+  p.click(QStringLiteral("Abort"));
+  EXPECT_EQ(ok.seen.size(), 1);
+  EXPECT_EQ(current(p), &states(p).defineTimeSliceState()) << "the answer acted";
+}
+
 TEST(Program, AMenuOfThePageClosesWhenThePageChangesUnderIt) {
   StartedProgram p(shortSlices());
   MainWindow* window = p.program->shell().appDelegate().mainWindow();

@@ -359,7 +359,7 @@ struct DayLockHolder : QProcess {
 // program share one home, and its days.
 std::pair<size_t, size_t> entriesOfDay(const QString& day) {
   size_t beside = 0;
-  for (int n = 1; n < 5; ++n)
+  for (int n = 1; n < 10; ++n)
     beside += FullDataSet::loadRTFDFile(LogFile::writtenAsidePath(day, n)).timeSlices.size();
   return {FullDataSet::loadRTFDFile(day).timeSlices.size(), beside};
 }
@@ -439,6 +439,41 @@ TEST(Program, AQuitWhileAnotherWriterHoldsTheDayPutsTheEntryBesideItAtOnce) {
   EXPECT_TRUE(none.seen.isEmpty());
   EXPECT_EQ(bytes(todaysText()), before) << "the other writer's day is left to it";
   EXPECT_EQ(entriesOfDay(day), std::pair(inDay, beside + 1));
+}
+
+// A Log refused after its wait for another writer of the day leaves the
+// entry to the quit, by a signal or by the user, who is asked nothing.
+TEST(Program, AQuitAfterLogWasRefusedPutsTheEntryBesideTheDay) {
+  BackingStoreManager& manager = BackingStoreManager::sharedManager();
+  const auto restore = qScopeGuard([&] { manager.setLockWaitForTesting(DayAppend::kLockWait); });
+  manager.setLockWaitForTesting(std::chrono::milliseconds(1));
+  for (const bool bySignal : {true, false}) {
+    StartedProgram p(shortSlices());
+    const QString day = QFileInfo(todaysText()).path();
+    const auto [inDay, beside] = entriesOfDay(day);
+    DayLockHolder holder(day);
+    ASSERT_TRUE(holder.holds());
+    runSliceToTheRatingPage(p);
+    {
+      test::ExpectWarnings held({QStringLiteral("is held by another running program")});
+      AlertAnswerer ok(QStringLiteral("OK"));
+      p.click(QStringLiteral("Log"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ok.seen.size() == 1; }, test::timeLimit(30000)));
+    }
+    test::ExpectWarnings quit({QStringLiteral("the program quit")});
+    AlertAnswerer none(QStringLiteral("OK"));
+    MainController& controller = p.program->shell().mainController();
+    EXPECT_EQ(runLoopWith(p,
+                          [&] {
+                            if (!bySignal)
+                              controller.tryToPerform(QStringLiteral("terminate"));
+                            else
+                              std::raise(SIGTERM);
+                          }),
+              0);
+    EXPECT_TRUE(none.seen.isEmpty()) << "nothing is asked about the slice";
+    EXPECT_EQ(entriesOfDay(day), std::pair(inDay, beside + 1)) << bySignal;
+  }
 }
 
 // Runs a slice and logs it, from the define page or the break offer.

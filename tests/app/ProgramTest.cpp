@@ -664,11 +664,13 @@ TEST(Program, MakeCurrentObjectiveIsDisabledAndDoesNothingWhileASliceIsUnderway)
 
 TEST(Program, ShowHideLeavesAnOpenQuestionWaitingAndBringsItBack) {
   StartedProgram p(shortSlices());
+  toPage(p, QStringLiteral("paused"));
   MainWindow* window = p.program->shell().appDelegate().mainWindow();
   window->show();
   QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitFor([] { return qApp->applicationState() == Qt::ApplicationActive; },
+                              test::timeLimit(30000)));
   MainController& controller = p.program->shell().mainController();
-  toPage(p, QStringLiteral("paused"));
   // Hidden with the window; shown again with it, later, from the event loop.
   QTimer showAgain;
   showAgain.setSingleShot(true);

@@ -597,10 +597,11 @@ TEST(Program, TheQuitActionEndsTheEventLoopAndAsksOnlyDuringASlice) {
   EXPECT_EQ(quitsLogged(), 2);
 }
 
-// Starts a slice, with the soft break on, and takes it to its paused page,
-// its soft break or its rating page.
+// Starts a slice and takes it to its paused page, its soft break or its
+// rating page.
 const StateBase* toPage(StartedProgram& p, const QString& page) {
-  UserDefaults::standard().setValue(QStringLiteral("shouldUseSoftBreak"), true);
+  UserDefaults::standard().setValue(QStringLiteral("shouldUseSoftBreak"),
+                                    page == QLatin1String("soft break"));
   Logger::sharedLogger().resetActualSecondsWorked(); // what a program quit before had worked
   MainController& controller = p.program->shell().mainController();
   if (current(p) != &states(p).defineTimeSliceState())
@@ -618,11 +619,13 @@ const StateBase* toPage(StartedProgram& p, const QString& page) {
 
 TEST(Program, AQuitOverAPausedOrEndedSliceAsksAndAnOKOnItsNextPageStillQuits) {
   const QString asked = MainController::kQuitMessage + " | " + MainController::kQuitInformativeText;
-  for (const char* page : {"paused", "soft break", "rating"}) {
+  for (const auto& [page, name] : {std::pair("paused", "PausedState"),
+                                   {"soft break", "SoftBreakState"},
+                                   {"rating", "RateTimeSliceState"}}) {
     SCOPED_TRACE(page);
     StartedProgram p(shortSlices());
     const StateBase* shown = toPage(p, QString::fromLatin1(page));
-    ASSERT_NE(shown, &states(p).timeSliceRunningState());
+    ASSERT_EQ(shown->className(), QLatin1String(name));
     MainController& controller = p.program->shell().mainController();
     {
       AlertAnswerer cancel(QStringLiteral("Cancel"));

@@ -4,6 +4,7 @@
 #include "engine/FullDataSet.h"
 #include "engine/FullTimeSlice.h"
 #include "engine/LogFileManager.h"
+#include "engine/StateMachine.h"
 #include "kit/SmartMenuItem.h"
 #include "kit/text/ObjectiveTextView.h"
 #include "kit/walls/LayoutConstraintMaker.h"
@@ -287,9 +288,12 @@ std::unique_ptr<QMenu> LogBookTableViewController::makeRowMenu(int row) {
   const std::shared_ptr<const FullDataSet> keep = fullDataSet_;
   const FullTimeSlice* slice = dataSet()[std::size_t(row)];
   auto menu = std::make_unique<QMenu>();
-  menu->addAction(new SmartMenuItem(
+  auto* makeCurrent = new SmartMenuItem(
       QStringLiteral("Make current objective"),
-      [this, keep, slice] { makeCurrentObjective(*slice); }, {}, menu.get()));
+      [this, keep, slice] { makeCurrentObjective(*slice); }, {}, menu.get());
+  // The objective and tags it would replace are those of the slice underway.
+  makeCurrent->setEnabled(!StateMachine::isSliceUnderway());
+  menu->addAction(makeCurrent);
   for (const QString& link : slice->extractedLinks()) {
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
@@ -325,6 +329,10 @@ void LogBookTableViewController::makeCurrentObjective(int row) {
 }
 
 void LogBookTableViewController::makeCurrentObjective(const FullTimeSlice& slice) {
+  // A slice begun while the menu was open logs the objective and tags it
+  // was begun with.
+  if (StateMachine::isSliceUnderway())
+    return;
   UserDefaults& defaults = defaults_ ? *defaults_ : UserDefaults::standard();
   defaults.setValue(QStringLiteral("objective"), slice.objectiveAsRTFD());
   defaults.setValue(QStringLiteral("tags"), slice.tagString());

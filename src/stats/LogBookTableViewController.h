@@ -78,7 +78,8 @@ public:
   // made for (and the data set it belongs to) for as long as the menu lives.
   std::unique_ptr<QMenu> makeRowMenu(int row);
   // Copies the objective and tags of the row's slice into the settings of the
-  // next slice; nothing past the end.
+  // next slice; nothing past the end, nor while a slice is underway (the
+  // settings are then that slice's), when the menu's item is disabled.
   void makeCurrentObjective(int row);
   void makeCurrentObjective(const FullTimeSlice& slice);
 

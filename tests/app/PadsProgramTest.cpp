@@ -1130,3 +1130,46 @@ TEST(PadsProgram, TheCaretIsInViewAfterEveryKeyInASheetLaidOutInSteps) {
   }
   ASSERT_TRUE(QDir(sheet).removeRecursively());
 }
+
+// A sheet of the Now pad holding just over `characters` characters of notes.
+QString nowSheetOver(const QString& name, qsizetype characters) {
+  const QString path = SupportPaths::supportFolder() + QStringLiteral("/Pads/Now Pad/") + name;
+  QString text;
+  for (int line = 0; text.size() <= characters; ++line)
+    text += QStringLiteral("%1: a line of notes about the work of the day.\n").arg(line);
+  EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()) && RtfdPackage::write(path, RichText(text)));
+  return path;
+}
+
+// Undo takes a word typed one key at a time back whole and leaves the caret
+// and the view there, in a sheet whose keys are typed ahead as in a shorter one.
+TEST(PadsProgram, UndoTakesATypedWordBackWholeInASheetTypedAhead) {
+  for (const qsizetype characters :
+       {qsizetype(1) << 20, qsizetype(1) + NowAndLaterBoardTextView::kTypeAheadFrom}) {
+    SCOPED_TRACE(characters);
+    const QString sheet = nowSheetOver(QStringLiteral("Now Pads 000904.rtfd"), characters);
+    StartedProgram p(nowPadShown());
+    NowAndLaterBoardTextView* view = turnToSheet(p, sheet);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    const int end = view->textCursor().position();
+    QString typed;
+    for (const QChar key : QStringLiteral("ENDWORD")) {
+      // Each laid out before the next comes.
+      queueKeys(view, QString(key));
+      typed += key;
+      QElapsedTimer waited;
+      waited.start();
+      while (!view->toPlainText().endsWith(typed) && waited.elapsed() < test::timeLimit(10000))
+        QCoreApplication::processEvents();
+    }
+    const int scrolled = view->verticalScrollBar()->value();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(view->document()->characterCount(), end + 1);
+    EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("notes about the work of the day.\n")));
+    EXPECT_EQ(view->textCursor().position(), end);
+    EXPECT_NEAR(view->verticalScrollBar()->value(), scrolled, view->viewport()->height());
+    ASSERT_TRUE(QDir(sheet).removeRecursively());
+  }
+}

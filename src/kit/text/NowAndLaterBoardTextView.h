@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTextOption>
 
@@ -292,6 +293,14 @@ private:
   bool holdForSheet(QKeyEvent* event);
   void holdCommittedText(const QString& text);
   static int charactersOf(const std::unique_ptr<QKeyEvent>& key);
+  // What a key typed ahead does to the text, for the undo steps.
+  enum class KeyKind { other, character, backspace, deletion };
+  static KeyKind kindOf(const QKeyEvent& key);
+  // Whether a batch beginning with `first` goes on from where the last
+  // batch typed ahead left the text: it then joins that batch's undo step,
+  // as keys typed one at a time join the step of those before them.
+  bool continuesTypedAhead(const QKeyEvent& first) const;
+  void rememberTypedAheadEnd(const QKeyEvent& last);
   // Keys typed ahead straight into the text, without the editor's layout.
   void insertTypedAheadUnlaidOut();
   void followSetting(const QString& key);
@@ -322,6 +331,16 @@ private:
   bool typeAheadPosted_ = false;
   bool holdsForSheet_ = false;
   int keysNotKept_ = 0;
+  // Where the last batch typed ahead left the text.
+  struct TypedAheadEnd {
+    const QTextDocument* document = nullptr;
+    int undoSteps = -1;
+    int characters = -1;
+    int caret = -1;
+    KeyKind kind = KeyKind::other;
+    QTextCharFormat format;
+  };
+  TypedAheadEnd typedAheadEnd_;
   bool layoutStopped_ = false;
   QTimer* encodeSteps_ = nullptr;
 };

@@ -132,12 +132,48 @@ void NowAndLaterBoardTextView::applyTypedAhead() {
   std::vector<std::unique_ptr<QKeyEvent>> keys;
   keys.swap(typedAhead_);
   // One edit: the document tells its layout of the change once, at the end.
-  QTextCursor batch(document());
-  batch.beginEditBlock();
+  // Begun at the caret, which Undo puts back there.
+  QTextCursor batch = textCursor();
+  if (continuesTypedAhead(*keys.front()))
+    batch.joinPreviousEditBlock();
+  else
+    batch.beginEditBlock();
   for (const auto& key : keys)
     typeKey(key.get());
   batch.endEditBlock();
+  rememberTypedAheadEnd(*keys.back());
   ensureCursorVisible();
+}
+
+NowAndLaterBoardTextView::KeyKind NowAndLaterBoardTextView::kindOf(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Backspace)
+    return KeyKind::backspace;
+  if (key.key() == Qt::Key_Delete)
+    return KeyKind::deletion;
+  const QString text = key.text();
+  return !isReturn(key) && !text.isEmpty() && text.at(0).isPrint() ? KeyKind::character
+                                                                   : KeyKind::other;
+}
+
+bool NowAndLaterBoardTextView::continuesTypedAhead(const QKeyEvent& first) const {
+  // Characters typed on, or Backspace or Delete pressed again, where the
+  // last batch ended, with nothing else done in between (no other edit, no
+  // undo, the caret not moved, the typing format not changed).
+  const TypedAheadEnd& end = typedAheadEnd_;
+  const QTextCursor caret = textCursor();
+  return end.kind != KeyKind::other && kindOf(first) == end.kind && end.document == document() &&
+         end.undoSteps == document()->availableUndoSteps() &&
+         end.characters == document()->characterCount() && end.caret == caret.position() &&
+         !caret.hasSelection() && end.format == currentCharFormat();
+}
+
+void NowAndLaterBoardTextView::rememberTypedAheadEnd(const QKeyEvent& last) {
+  typedAheadEnd_ = {document(),
+                    document()->availableUndoSteps(),
+                    document()->characterCount(),
+                    textCursor().position(),
+                    kindOf(last),
+                    currentCharFormat()};
 }
 
 void NowAndLaterBoardTextView::insertTypedAheadUnlaidOut() {

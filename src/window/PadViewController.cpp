@@ -253,7 +253,13 @@ void PadViewController::layoutTextViewWall() {
 
 bool PadViewController::writeCurrentSheet() {
   FastTypeTextViewDelegate* delegate = textView_ ? textView_->delegate() : nullptr;
-  return !delegate || delegate->writeBeforeLeaving();
+  if (!delegate)
+    return true;
+  // The caret is remembered before a long text leaves the editor to be
+  // written, with the keys typed ahead in it.
+  textView_->applyTypedAhead();
+  caretMemory_->sheetLeaving();
+  return delegate->writeBeforeLeaving();
 }
 
 void PadViewController::turnBackTo(const QString& path) {

@@ -1147,6 +1147,8 @@ QString nowSheetOver(const QString& name, qsizetype characters) {
 // caret in that sheet, whatever came first; the notice names what did not.
 TEST(PadsProgram, KeysTypedAsALongSheetIsReadOrShownAllGoWhereItsCaretIs) {
   const qsizetype kLong = PadViewController::kLongSheetBytes;
+  // A text this long leaves the editor to be written as the page turns.
+  const qsizetype kTakenAway = NowAndLaterBoardTextView::kOwnLayoutFrom;
   struct Case {
     const char* name;
     qsizetype characters;
@@ -1162,6 +1164,8 @@ TEST(PadsProgram, KeysTypedAsALongSheetIsReadOrShownAllGoWhereItsCaretIs) {
       {"paste, undo", kLong, false, false, true, "a", 0, "a",
        "1 typed character, 1 paste and 1 editing command were not kept: the sheet was not shown "
        "yet."},
+      {"visited, short", 110 << 10, true, false, false, "mid", 0, "mid", {}},
+      {"visited, taken away", kTakenAway, true, false, false, "mid", 0, "mid", {}},
   };
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
   for (const Case& c : cases) {

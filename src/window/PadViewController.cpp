@@ -481,6 +481,9 @@ void PadViewController::showReadSheet(const ReadSheet& sheet, QTextDocument* bui
       platformLog(QStringLiteral("%1 (%2)").arg(keysNotice_, sheet.path));
   }
   showNotice();
+  // The notice takes room from the text: what was typed stays in view.
+  if (notice.isEmpty())
+    textView_->ensureCursorVisible();
 }
 
 bool PadViewController::dropHeldKeys() {

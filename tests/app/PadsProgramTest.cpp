@@ -1212,6 +1212,7 @@ TEST(PadsProgram, KeysTypedAsALongSheetIsReadOrShownAllGoWhereItsCaretIs) {
     text.replace(caret - c.deleted, c.deleted, c.inserted);
     caret += int(c.inserted.size()) - c.deleted;
     EXPECT_EQ(view->textCursor().position(), caret);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect()));
     EXPECT_EQ(view->toPlainText().mid(caret - 20, 40).toStdString(),
               text.mid(caret - 20, 40).toStdString());
     EXPECT_EQ(view->toPlainText().size(), text.size());

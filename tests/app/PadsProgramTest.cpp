@@ -1233,15 +1233,12 @@ TEST(PadsProgram, UndoTakesATypedWordBackWholeInASheetTypedAhead) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     const int end = view->textCursor().position();
-    QString typed;
-    for (const QChar key : QStringLiteral("ENDWORD")) {
+    for (int typed = 1; typed <= 7; ++typed) {
       // Each laid out before the next comes.
-      queueKeys(view, QString(key));
-      typed += key;
-      QElapsedTimer waited;
-      waited.start();
-      while (!view->toPlainText().endsWith(typed) && waited.elapsed() < test::timeLimit(10000))
-        QCoreApplication::processEvents();
+      queueKeys(view, QStringLiteral("ENDWORD").mid(typed - 1, 1));
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return view->document()->characterCount() == end + 1 + typed; },
+                          int(test::timeLimit(10000))));
     }
     const int scrolled = view->verticalScrollBar()->value();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);

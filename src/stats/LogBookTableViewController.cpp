@@ -292,7 +292,13 @@ std::unique_ptr<QMenu> LogBookTableViewController::makeRowMenu(int row) {
       QStringLiteral("Make current objective"),
       [this, keep, slice] { makeCurrentObjective(*slice); }, {}, menu.get());
   // The objective and tags it would replace are those of the slice underway.
-  makeCurrent->setEnabled(!StateMachine::isSliceUnderway());
+  // A slice can begin while the menu is open (a hot key): the item shows so
+  // as soon as the pointer or the keyboard reaches it.
+  const auto validate = [makeCurrent] {
+    makeCurrent->setEnabled(!StateMachine::isSliceUnderway());
+  };
+  validate();
+  QObject::connect(menu.get(), &QMenu::hovered, makeCurrent, validate);
   menu->addAction(makeCurrent);
   for (const QString& link : slice->extractedLinks()) {
     const QUrl url(link, QUrl::StrictMode);

@@ -661,7 +661,11 @@ TEST(Program, MakeCurrentObjectiveIsDisabledAndDoesNothingWhileASliceIsUnderway)
   EXPECT_TRUE(before->actions().at(0)->isEnabled());
   toPage(p, QStringLiteral("paused"));
   EXPECT_FALSE(logBook.makeRowMenu(0)->actions().at(0)->isEnabled());
-  before->actions().at(0)->trigger(); // opened before the slice began, chosen after
+  // Opened before the slice began: disabled once the pointer reaches it, and
+  // chosen all the same, it does nothing.
+  Q_EMIT before->hovered(before->actions().at(0));
+  EXPECT_FALSE(before->actions().at(0)->isEnabled());
+  before->actions().at(0)->trigger();
   EXPECT_EQ(defaults.string(QStringLiteral("tags")), QStringLiteral("current"));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/LogFile.h"
 #include "engine/SplicesUnderWay.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/SupportPaths.h"
 #include "platform/richtext/RtfdPackage.h"
 
 #include "support/SplicedBytes.h"
@@ -27,6 +28,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
@@ -403,6 +405,47 @@ TEST_F(DayWritersTest, ADayKeepsItsAclAndAttributesOrStaysAsItIsWithTheEntryBesi
   EXPECT_EQ(RtfdPackage::read(sheet).text.plainText(), QStringLiteral("after"));
   EXPECT_EQ(attributesOf(sheetText), textAttributes);
   EXPECT_EQ(attributesOf(QFile::encodeName(sheet)).count("user.kept"), 1u);
+}
+
+// The writer as user nobody, with a home of its own for the locks, and
+// `owned` its.
+struct Nobody {
+  QStringList launcher{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                       QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  bool setUp(const QString& home, const QStringList& owned) {
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    QDir().mkpath(home);
+    return std::all_of(owned.begin(), owned.end(), [](const QString& path) {
+      return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    });
+  }
+};
+
+// Another writer holds the day's lock file, which its folder lets this user
+// read but not write: it is waited for, and the entry lands once it is free.
+TEST_F(DayWritersTest, ALockFileThisUserCannotWriteIsHonouredWhileItIsHeld) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may give a day to user nobody";
+  const QString home = dir.filePath(QStringLiteral("home"));
+  Nobody nobody;
+  ASSERT_TRUE(nobody.setUp(home, {dir.path(), home, day, day + QStringLiteral("/TXT.rtf")}));
+  const QByteArray data = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+  const QString lock = SupportPaths::packageLockFile(day);
+  qputenv("XDG_DATA_HOME", data);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
+  QFile file(lock);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("1\nKorvane-R\n\n") > 0);
+  file.close();
+  ASSERT_TRUE(::chown(QFile::encodeName(lock).constData(), 65534, 65534) == 0 &&
+              file.setPermissions(QFileDevice::ReadOwner) && file.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
+  Writer writer(nobody.launcher, append("U-AFTER"), nobody.environment);
+  EXPECT_TRUE(writer.says("Busy"));
+  file.close();
+  EXPECT_TRUE(writer.landed()) << writer.readAll().constData();
+  expectWhole({QStringLiteral("U-AFTER")});
 }
 
 } // namespace

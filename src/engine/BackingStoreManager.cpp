@@ -392,7 +392,9 @@ void BackingStoreManager::finishAppendsAtQuit(int waitMilliseconds) {
   if (!lock)
     lock.emplace(SupportPaths::packageLockFile(path));
   QString reason;
-  const bool locked = lock->isHeld() || lock->acquire(std::chrono::milliseconds(0), &reason);
+  // Had without a lock file, it leaves what other writers left alone.
+  const bool locked = (lock->isHeld() || lock->acquire(std::chrono::milliseconds(0), &reason)) &&
+                      !lock->isWithoutLock();
   // The worker writes nothing more: its copy, should it still be there, never
   // replaces the day, and goes now, in case the program ends first.
   if (locked)

@@ -213,7 +213,8 @@ TEST_F(DayWritersTest, AStartLeavesWhatAWholeWriteUnderWayHasBesideThePackage) {
     EXPECT_EQ(leftovers(), "");
   }
   // Where no lock file can be made, a start leaves an interrupted write's
-  // copy; the sheet's next write puts it right.
+  // copy, and so does the sheet's next write, as another writer may be at
+  // it; the first write with the lock puts it right.
   const QString copy = dir.filePath(QStringLiteral(".kr-new-Now Pads 000001.rtfd-a1b2c3"));
   ASSERT_TRUE(QDir().mkpath(copy));
   QProcessEnvironment noLocks = QProcessEnvironment::systemEnvironment();
@@ -223,6 +224,8 @@ TEST_F(DayWritersTest, AStartLeavesWhatAWholeWriteUnderWayHasBesideThePackage) {
   EXPECT_TRUE(start.readAllStandardError().contains("none can be made in /sys/kr-no-such-folder"));
   EXPECT_TRUE(QFileInfo::exists(copy));
   EXPECT_TRUE(Writer({QStringLiteral("write"), sheet, QStringLiteral("third")}, noLocks).landed());
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_TRUE(Writer({QStringLiteral("write"), sheet, QStringLiteral("fourth")}).landed());
   EXPECT_EQ(leftovers(), "");
 }
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -54,6 +55,8 @@ std::set<QString> saidFolders;
 // at a time, so that none takes another's for left behind, and none makes
 // one again before the writer giving it back has removed it.
 std::set<QByteArray> claimed;
+// The lock files had without a lock, by how many writers.
+std::map<QByteArray, int> hadWithoutLock;
 
 // Says `what` (with "%1" for the folder) of the folder of the lock file
 // `path`, once a run.
@@ -153,6 +156,11 @@ void FileLock::setLockCallForTesting(int (*call)(int fd, int operation)) {
 
 void FileLock::setClockForTesting(std::function<std::chrono::steady_clock::time_point()> now) {
   LockRenewal::setClock(std::move(now));
+}
+
+bool FileLock::isHadWithoutLock(const QString& path) {
+  const std::lock_guard guard(stateMutex);
+  return hadWithoutLock.count(QFile::encodeName(path)) > 0;
 }
 
 bool FileLock::acquire(std::chrono::milliseconds wait, QString* why,
@@ -442,6 +450,8 @@ FileLock::Attempt FileLock::withoutLock(int code) {
                                 "one at once")
                      .arg(QStringLiteral("%1"), errnoText(code)));
   unlocked_ = true;
+  const std::lock_guard guard(stateMutex);
+  ++hadWithoutLock[QFile::encodeName(path_)];
   return Attempt::Taken;
 }
 
@@ -474,7 +484,12 @@ void FileLock::release() {
   }
   if (borrowed_ >= 0)
     ::close(std::exchange(borrowed_, -1));
-  unlocked_ = false;
+  if (std::exchange(unlocked_, false)) {
+    const std::lock_guard guard(stateMutex);
+    const auto had = hadWithoutLock.find(QFile::encodeName(path_));
+    if (had != hadWithoutLock.end() && --had->second == 0)
+      hadWithoutLock.erase(had);
+  }
   if (fd_ >= 0) {
     if (std::exchange(byExistence_, false))
       LockRenewal::stop(fd_);

@@ -62,6 +62,9 @@ public:
   // writer of the file may be at it. What is only put right under the lock
   // (another writer's leftovers) is left alone then.
   bool isWithoutLock() const { return unlocked_; }
+  // Whether a writer of this process has the lock file at `path` without
+  // a lock now (see isWithoutLock()).
+  static bool isHadWithoutLock(const QString& path);
   // The last acquire() gave up as another writer held the lock (rather than
   // for something in the way).
   bool foundHeld() const { return foundHeld_; }

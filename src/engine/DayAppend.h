@@ -29,8 +29,8 @@ class AppendHandover;
 // is read whole: one that is missing, or damaged (it cannot be read in full;
 // it is set aside unchanged), starts anew with the entry; one that reads in
 // full stays as it is, and the entry goes beside it. So does a day that is
-// read-only (see RtfdPackage::mayWrite), or whose text has an owner, ACL or
-// user attribute its copy cannot be given: it is left byte for byte.
+// read-only (see RtfdPackage::mayWrite), or whose text has an owner, group,
+// ACL or user attribute its copy cannot be given: it is left byte for byte.
 // Where the day's lock is had without a lock file (see
 // FileLock::isWithoutLock()), what other writers left is left alone.
 class DayAppend {

@@ -451,4 +451,41 @@ TEST_F(DayWritersTest, ALockFileThisUserCannotWriteIsHonouredWhileItIsHeld) {
   expectWhole({QStringLiteral("U-AFTER")});
 }
 
+// A day this user may not replace whole as it is, its package being root's
+// or its text's group one the user is not in, is left as it is, and the
+// entry goes beside it.
+TEST_F(DayWritersTest, ADayWhosePackageOrGroupAUserCannotKeepStaysAsItIs) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may give a day to user nobody";
+  const QByteArray text = QFile::encodeName(day + QStringLiteral("/TXT.rtf"));
+  const QString aside = LogFile::writtenAsidePath(day, 1);
+  // The package's owner, the group of the text (nobody's), and whether the
+  // entry is spliced in.
+  const std::tuple<uid_t, gid_t, bool> cases[] = {
+      {0, 65534, false}, {65534, 0, false}, {65534, 65534, true}};
+  for (const auto& [owner, group, spliced] : cases) {
+    SCOPED_TRACE(std::to_string(owner) + " " + std::to_string(group));
+    QDir(day).removeRecursively();
+    QDir(aside).removeRecursively();
+    SetUp();
+    Nobody nobody;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(nobody.setUp(home, {dir.path(), home}));
+    ASSERT_EQ(::chown(QFile::encodeName(day).constData(), owner, owner), 0);
+    ASSERT_EQ(::chown(text.constData(), 65534, group), 0);
+    ASSERT_EQ(::chmod(text.constData(), 0660), 0);
+    Writer writer(nobody.launcher, append("U-GROUP"), nobody.environment);
+    EXPECT_TRUE(writer.landed()) << writer.readAll().constData();
+    struct stat info {};
+    ASSERT_EQ(::stat(text.constData(), &info), 0);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    if (spliced)
+      expectWhole({QStringLiteral("U-GROUP")});
+    else
+      EXPECT_EQ(FullDataSet::loadRTFDFile(aside).timeSlices.size(), 1u);
+    EXPECT_EQ(bytesOf(day + QStringLiteral("/TXT.rtf")) == old, !spliced);
+  }
+}
+
 } // namespace

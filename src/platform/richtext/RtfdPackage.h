@@ -124,7 +124,7 @@ public:
   // its folder and of its text file (when there is one), a day made
   // read-only being left as it is also by a program that runs as root; and,
   // for a program that does not, by whether the system lets this user write
-  // the text (FileOperations::mayWrite).
+  // the folder and the text (FileOperations::mayWrite).
   static bool mayWrite(const QString& path);
 
   // The largest text file read or appended to.

@@ -334,9 +334,14 @@ bool BackingStoreManager::appendLater(const RichText& entry, BackingStoreDescrip
       done(written, added);
       return false;
     }
+    // Held by another writer, the lock is waited for on a worker; in the
+    // way, the worker tells why it cannot be had.
+    if (held.lock->foundHeld())
+      qn_log(QStringLiteral("append: the day's lock %1 %2; waited for on a worker")
+                 .arg(SupportPaths::packageLockFile(*package), why));
+    else
+      qn_log(QStringLiteral("append: the day's lock %1 %2").arg(held.lock->path(), why));
     held.lock.reset();
-    qn_log(QStringLiteral("append: the day's lock %1 %2; waited for on a worker")
-               .arg(SupportPaths::packageLockFile(*package), why));
   }
   qn_log(QStringLiteral("append: toCurrentFile: [start, on a worker]"));
   auto pending = std::make_shared<PendingAppend>(appendHook_);

@@ -133,7 +133,9 @@ private:
   };
   QVariant storedObject(const QString& key) const;
   void scheduleWrite();
-  void startWrite();
+  // Hands the changes to the writer; `retry` for the retry of a write the
+  // held lock stopped (or a flush, which cannot wait for it).
+  void startWrite(bool retry = false);
   // Takes in what the writer has done since last asked.
   void takeOutcomes();
   void sayNotWritten();

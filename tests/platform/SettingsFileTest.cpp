@@ -201,7 +201,6 @@ TEST_F(SettingsFileTest, AChangeBeforeTheRetryLeavesTheAlertToTheRetry) {
   for (const char* key : {"count", "other"}) {
     defaults.setValue(QString::fromLatin1(key), 9);
     defaults.waitForWritesForTesting();
-    QCoreApplication::processEvents();
   }
   EXPECT_TRUE(console.contains(QStringLiteral("tried again")));
   EXPECT_TRUE(told.isEmpty()) << "said before the retry";

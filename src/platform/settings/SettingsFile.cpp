@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kr {
@@ -35,8 +36,11 @@ void sayingCannotLockOnce(QtMsgType type, const QMessageLogContext& context,
                           const QString& message) {
   if (message.startsWith(QLatin1String("setNativeLocks failed")) && saidCannotLock.exchange(true))
     return;
-  if (const QtMessageHandler next = passedOn.load())
-    next(type, context, message);
+  // Set at once after the filter is installed.
+  QtMessageHandler next = nullptr;
+  while (!(next = passedOn.load()))
+    std::this_thread::yield();
+  next(type, context, message);
 }
 
 // Before Qt's INI code first works on a private copy.

@@ -50,8 +50,8 @@ struct UserDefaults::Outcomes {
     quint64 generation;
     SettingsFile::Values changes;
     SettingsFile::WriteResult result;
-    // Begun while the retry of a write the held lock stopped was awaited.
-    bool beforeRetry;
+    // The retry of a write the held lock stopped (or a flush).
+    bool retry;
   };
   std::mutex mutex;
   std::condition_variable done;
@@ -103,8 +103,7 @@ void UserDefaults::startWrite(bool retry) {
   writeTimer_->stop();
   // A change written meanwhile keeps the retry where it was: only that
   // tells whether the held lock is worth an alert.
-  const bool beforeRetry = !retry && !heldLockProblem_.isEmpty() && retryTimer_->isActive();
-  if (!beforeRetry)
+  if (retry)
     retryTimer_->stop();
   if (!stored_ || pending_.isEmpty())
     return;
@@ -120,7 +119,7 @@ void UserDefaults::startWrite(bool retry) {
   for (auto it = changes.cbegin(); it != changes.cend(); ++it)
     inFlight_.insert(it.key(), Unwritten{it.value(), generation});
   sinceLastWrite_.start();
-  writer_->async([this, changes, path = filePath_, generation, outcomes = outcomes_, beforeRetry] {
+  writer_->async([this, changes, path = filePath_, generation, outcomes = outcomes_, retry] {
     SettingsFile::WriteResult result = SettingsFile::write(
         path, changes, std::chrono::milliseconds(kLockWaitMilliseconds), [&outcomes, generation] {
           const std::lock_guard<std::mutex> lock(outcomes->mutex);
@@ -128,7 +127,7 @@ void UserDefaults::startWrite(bool retry) {
         });
     {
       const std::lock_guard<std::mutex> lock(outcomes->mutex);
-      outcomes->list.push_back({generation, changes, std::move(result), beforeRetry});
+      outcomes->list.push_back({generation, changes, std::move(result), retry});
       outcomes->finished = generation;
     }
     outcomes->done.notify_all();
@@ -167,7 +166,7 @@ void UserDefaults::takeOutcomes() {
       writeProblem_.clear();
       lastSaidNotWritten_.clear();
     } else if (!written && writeProblem_.isEmpty() && outcome.result.lockHeld && canRetry &&
-               (heldLockProblem_.isEmpty() || outcome.beforeRetry)) {
+               (heldLockProblem_.isEmpty() || !outcome.retry)) {
       // Another copy of the program may hold the file's lock a little
       // longer than it is waited for: the retry comes before anything is
       // said, also of a change written before it.
@@ -410,8 +409,11 @@ bool UserDefaults::flush() {
 void UserDefaults::waitForWritesForTesting() {
   startWrite();
   const quint64 last = writeGeneration_;
-  std::unique_lock<std::mutex> lock(outcomes_->mutex);
-  outcomes_->done.wait(lock, [&] { return outcomes_->finished >= last; });
+  {
+    std::unique_lock<std::mutex> lock(outcomes_->mutex);
+    outcomes_->done.wait(lock, [&] { return outcomes_->finished >= last; });
+  }
+  takeOutcomes();
 }
 
 void UserDefaults::keepDamagedCopy(const QString& key) {

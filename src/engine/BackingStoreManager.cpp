@@ -349,9 +349,14 @@ bool BackingStoreManager::appendLater(const RichText& entry, BackingStoreDescrip
       done(written, added);
       return false;
     }
+    // Held by another writer, the lock is waited for on a worker; in the
+    // way, the worker tells why it cannot be had.
+    if (held.lock->foundHeld())
+      qn_log(QStringLiteral("append: the day's lock %1 %2; waited for on a worker")
+                 .arg(SupportPaths::packageLockFile(*package), why));
+    else
+      qn_log(QStringLiteral("append: the day's lock %1 %2").arg(held.lock->path(), why));
     held.lock.reset();
-    qn_log(QStringLiteral("append: the day's lock %1 %2; waited for on a worker")
-               .arg(SupportPaths::packageLockFile(*package), why));
   }
   qn_log(QStringLiteral("append: toCurrentFile: [start, on a worker]"));
   auto pending = pendingAppend(entry, current, store.folderPath(), appendHook_);
@@ -412,7 +417,9 @@ void BackingStoreManager::writeAsideAtQuit(PendingAppend& append, const QString&
   if (!lock)
     lock.emplace(SupportPaths::packageLockFile(path));
   QString reason;
-  const bool locked = lock->isHeld() || lock->acquire(std::chrono::milliseconds(0), &reason);
+  // Had without a lock file, it leaves what other writers left alone.
+  const bool locked = (lock->isHeld() || lock->acquire(std::chrono::milliseconds(0), &reason)) &&
+                      !lock->isWithoutLock();
   // The worker writes nothing more: its copy, should it still be there, never
   // replaces the day, and goes now, in case the program ends first.
   if (locked)

@@ -37,7 +37,7 @@ bool isNavigation(const QEvent& event) {
 } // namespace
 
 SheetCaretMemory::SheetCaretMemory(QTextEdit& text, std::function<QString()> shownSheet)
-    : QObject(&text), text_(text), shownSheet_(std::move(shownSheet)) {
+    : QObject(&text), text_(text), viewport_(text.viewport()), shownSheet_(std::move(shownSheet)) {
   text.installEventFilter(this);
   text.viewport()->installEventFilter(this);
   // Moved or selecting once the sheet is shown (by a key, a click, the pad
@@ -74,13 +74,15 @@ void SheetCaretMemory::place() {
 }
 
 bool SheetCaretMemory::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text_.viewport()) {
+  if (watched == viewport_) {
     // A click places the caret, where it is already too.
     if (event->type() == QEvent::MouseButtonPress)
       placed_ = true;
     return false;
   }
-  if (watched != &text_)
+  // Nothing more once the text view is being taken down (its focus given up
+  // and its children removed then): it is no longer a text view.
+  if (watched != &text_ || !qobject_cast<QTextEdit*>(watched))
     return false;
   if (event->type() == QEvent::FocusOut) {
     sheetLeaving();

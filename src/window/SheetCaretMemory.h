@@ -40,6 +40,8 @@ protected:
 
 private:
   QTextEdit& text_;
+  // Only compared: its events come also while the text view is taken down.
+  const QObject* viewport_ = nullptr;
   std::function<QString()> shownSheet_;
   QString sheet_;
   // The document that shows it (only compared, never read).

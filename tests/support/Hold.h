@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace kr::test {
+
+// Keeps a step of the product waiting for good within a test, as a lock
+// another program holds or a disk that does not answer would: a thread that
+// calls wait() (from a seam of the product's, on its own thread) stays there
+// until release(). A step that must not wait for it still ends, under the
+// hang guard, and the test checks that it ended while the thread was held.
+// Lest a product that does wait hang the test, a held thread goes on by
+// itself after kGiveUpMs, far above the hang guard, and gaveUp() says so.
+class Hold {
+public:
+  static constexpr int kGiveUpMs = 120000;
+
+  Hold() = default;
+  // Lets the held threads go, and waits until they have left wait().
+  ~Hold() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return inside_ == 0; });
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+  // On the thread to be held.
+  void wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++inside_;
+    ++reached_;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(kGiveUpMs),
+                           [this] { return released_; }))
+      gaveUp_ = true;
+    --inside_;
+    changed_.notify_all();
+  }
+  // Whether a thread has come to wait() by now, waiting for one at most `ms`.
+  bool reached(int ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return reached_ > 0; });
+  }
+  // Whether a thread is held now.
+  bool holding() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return inside_ > 0 && !released_;
+  }
+  bool gaveUp() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return gaveUp_;
+  }
+  void release() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int inside_ = 0;
+  int reached_ = 0;
+  bool released_ = false;
+  bool gaveUp_ = false;
+};
+
+} // namespace kr::test

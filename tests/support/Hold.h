@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace kr::test {
 
@@ -40,8 +42,9 @@ public:
     --inside_;
     changed_.notify_all();
   }
-  // Whether a thread has come to wait() by now, waiting for one at most `ms`.
-  bool reached(int ms) {
+  // Whether a thread has come to wait() or reach() by now, waiting for one
+  // at most `ms`.
+  bool reached(int ms = 0) {
     std::unique_lock<std::mutex> lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return reached_ > 0; });
   }
@@ -60,13 +63,68 @@ public:
     changed_.notify_all();
   }
 
+  // For a seam whose hook is a plain function. arm() makes the Hold that
+  // the hook's reach() holds threads at, until disarm(); a thread held keeps
+  // it alive, so that the test may end while it is let go. The thread that
+  // armed it (the test's, which is the window's) is never held there, which
+  // would hang the test: it is only counted, in reachedByArmer(), so that a
+  // step the test expects on another thread is told apart.
+  static std::shared_ptr<Hold> arm() {
+    auto hold = std::make_shared<Hold>();
+    hold->armer_ = std::this_thread::get_id();
+    const std::lock_guard<std::mutex> lock(slotMutex());
+    slot() = hold;
+    return hold;
+  }
+  static void disarm() {
+    std::shared_ptr<Hold> hold;
+    {
+      const std::lock_guard<std::mutex> lock(slotMutex());
+      hold.swap(slot());
+    }
+    if (hold)
+      hold->release();
+  }
+  static void reach() {
+    std::shared_ptr<Hold> hold;
+    {
+      const std::lock_guard<std::mutex> lock(slotMutex());
+      hold = slot();
+    }
+    if (!hold)
+      return;
+    if (std::this_thread::get_id() != hold->armer_) {
+      hold->wait();
+      return;
+    }
+    const std::lock_guard<std::mutex> lock(hold->mutex_);
+    ++hold->reached_;
+    ++hold->reachedByArmer_;
+    hold->changed_.notify_all();
+  }
+  int reachedByArmer() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return reachedByArmer_;
+  }
+
 private:
+  static std::mutex& slotMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::shared_ptr<Hold>& slot() {
+    static std::shared_ptr<Hold> armed;
+    return armed;
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_;
   int inside_ = 0;
   int reached_ = 0;
+  int reachedByArmer_ = 0;
   bool released_ = false;
   bool gaveUp_ = false;
+  std::thread::id armer_;
 };
 
 } // namespace kr::test

@@ -11,19 +11,14 @@
 #include "engine/BackingStoreDescriptor.h"
 #include "engine/BackingStoreIndex.h"
 #include "kit/text/NowAndLaterBoardTextView.h"
-#include "platform/files/SupportPaths.h"
-#include "platform/richtext/RichText.h"
-#include "platform/richtext/RtfdPackage.h"
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationShell.h"
-#include "shell/MainController.h"
 #include "window/MainWindow.h"
 #include "window/MainWindowController.h"
 #include "window/NowAndLaterBoardManager.h"
 #include "window/PadViewController.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
@@ -34,6 +29,8 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -54,18 +51,7 @@ kr::MainWindow& window(StartedProgram& p) { return *p.program->shell().appDelega
 
 // The sheet of 50 MB, written once for every run.
 const QString& fiftyMegabyteSheet() {
-  static const QString path = [] {
-    const QString folder = kr::SupportPaths::supportFolder() + QStringLiteral("/Pads/Now Pad");
-    QDir().mkpath(folder);
-    const QString big = folder + QStringLiteral("/Now Pads 000900.rtfd");
-    QString text;
-    text.reserve(50 << 20);
-    for (int line = 0; text.size() < (50 << 20); ++line)
-      text +=
-          QStringLiteral("%1: a line of notes about the work of the day, with words.\n").arg(line);
-    kr::RtfdPackage::write(big, kr::RichText(text));
-    return big;
-  }();
+  static const QString path = kr::test::writeLongNowSheet(50);
   return path;
 }
 
@@ -142,7 +128,7 @@ void askToQuit(StartedProgram& p, Way way) {
   }
 }
 
-void BM_Quit(benchmark::State& state, Way way, bool edited) {
+void quitOnce(benchmark::State& state, Way way, bool edited) {
   double total = 0;
   for (auto _ : state) {
     StartedProgram p(nowPadShown());
@@ -172,7 +158,7 @@ void BM_Quit(benchmark::State& state, Way way, bool edited) {
   state.counters["quit_ms"] = total * 1000 / double(state.iterations());
 }
 
-void BM_PageTurnFromAFiftyMegabyteSheet(benchmark::State& state, bool edited) {
+void turnPageOnce(benchmark::State& state, bool edited) {
   double total = 0;
   for (auto _ : state) {
     StartedProgram p(nowPadShown());
@@ -195,31 +181,29 @@ void BM_PageTurnFromAFiftyMegabyteSheet(benchmark::State& state, bool edited) {
   state.counters["turn_ms"] = total * 1000 / double(state.iterations());
 }
 
-#define KR_QUIT_BENCHMARK(way, edited, name)                                                       \
-  BENCHMARK_CAPTURE(BM_Quit, name, Way::way, edited)                                               \
-      ->UseManualTime()                                                                            \
-      ->Unit(benchmark::kMillisecond)                                                              \
-      ->Iterations(1)
-
-KR_QUIT_BENCHMARK(menu, false, menu_idle);
-KR_QUIT_BENCHMARK(ctrlQ, false, ctrl_q_idle);
-KR_QUIT_BENCHMARK(tray, false, tray_idle);
-KR_QUIT_BENCHMARK(signal, false, sigterm_idle);
-KR_QUIT_BENCHMARK(laterLaunch, false, later_launch_idle);
-KR_QUIT_BENCHMARK(sessionEnd, false, session_end_idle);
-KR_QUIT_BENCHMARK(menu, true, menu_after_edit);
-KR_QUIT_BENCHMARK(ctrlQ, true, ctrl_q_after_edit);
-KR_QUIT_BENCHMARK(tray, true, tray_after_edit);
-KR_QUIT_BENCHMARK(signal, true, sigterm_after_edit);
-KR_QUIT_BENCHMARK(laterLaunch, true, later_launch_after_edit);
-KR_QUIT_BENCHMARK(sessionEnd, true, session_end_after_edit);
-BENCHMARK_CAPTURE(BM_PageTurnFromAFiftyMegabyteSheet, unedited, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_PageTurnFromAFiftyMegabyteSheet, edited, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// Each once, timed by the benchmark itself.
+[[maybe_unused]] const int registered = [] {
+  const std::pair<const char*, Way> ways[] = {{"menu", Way::menu},
+                                              {"ctrl_q", Way::ctrlQ},
+                                              {"tray", Way::tray},
+                                              {"sigterm", Way::signal},
+                                              {"later_launch", Way::laterLaunch},
+                                              {"session_end", Way::sessionEnd}};
+  const auto once = [](benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+  };
+  for (const bool edited : {false, true}) {
+    for (const auto& [name, way] : ways) {
+      once(benchmark::RegisterBenchmark(
+          (std::string("BM_Quit/") + name + (edited ? "_after_edit" : "_idle")).c_str(),
+          [way = way, edited](benchmark::State& state) { quitOnce(state, way, edited); }));
+    }
+    once(benchmark::RegisterBenchmark(
+        edited ? "BM_PageTurnFromAFiftyMegabyteSheet/edited"
+               : "BM_PageTurnFromAFiftyMegabyteSheet/unedited",
+        [edited](benchmark::State& state) { turnPageOnce(state, edited); }));
+  }
+  return 0;
+}();
 
 } // namespace

@@ -61,29 +61,10 @@ bool waitForEvents(StartedProgram& p) {
 
 // While alive, the read of the calendar file at `path` is held for good as it
 // begins (see test::Hold), unless the window's thread reads it.
-class HeldRead {
-public:
-  explicit HeldRead(const QString& path) : hold(test::Hold::arm()) {
-    file() = path;
-    IcalCalendarReader::setReadHookForTesting(&reading);
-  }
-  ~HeldRead() {
-    IcalCalendarReader::setReadHookForTesting(nullptr);
-    test::Hold::disarm();
-  }
-  HeldRead(const HeldRead&) = delete;
-  HeldRead& operator=(const HeldRead&) = delete;
-  const std::shared_ptr<test::Hold> hold;
-
-private:
-  static QString& file() {
-    static QString path;
-    return path;
-  }
-  static void reading(const QString& path) {
-    if (path == file())
-      test::Hold::reach();
-  }
+struct HeldRead : test::HoldAtSeam<const QString&> {
+  explicit HeldRead(const QString& path)
+      : HoldAtSeam(&IcalCalendarReader::setReadHookForTesting,
+                   [path](const QString& read) { return read == path; }) {}
 };
 
 } // namespace

@@ -490,51 +490,21 @@ private:
   static inline std::atomic<int> chunks_{0};
 };
 
-// While alive, the read of the file at `path` by the guarded reader is held
-// for good at its start (see test::Hold), unless the window's thread reads it.
-class HeldRead {
-public:
-  explicit HeldRead(const QString& path) : hold(test::Hold::arm()) {
-    file() = QFile::encodeName(path);
-    FileOperations::setReadHookForTesting(&reading);
-  }
-  ~HeldRead() {
-    FileOperations::setReadHookForTesting(nullptr);
-    test::Hold::disarm();
-  }
-  HeldRead(const HeldRead&) = delete;
-  HeldRead& operator=(const HeldRead&) = delete;
-  const std::shared_ptr<test::Hold> hold;
-
-private:
-  static QByteArray& file() {
-    static QByteArray path;
-    return path;
-  }
-  static void reading(const QByteArray& path) {
-    if (path == file())
-      test::Hold::reach();
-  }
+// While alive, the guarded reader's read of the file at `path` is held for
+// good as it begins (see test::Hold), unless the window's thread reads it.
+struct HeldRead : test::HoldAtSeam<const QByteArray&> {
+  explicit HeldRead(const QString& path)
+      : HoldAtSeam(
+            &FileOperations::setReadHookForTesting,
+            [file = QFile::encodeName(path)](const QByteArray& read) { return read == file; }) {}
 };
 
-// While alive, a sheet written is held for good before it takes its
-// place, unless the window's thread writes it.
-class HeldWrite {
-public:
-  HeldWrite() : hold(test::Hold::arm()) { RtfdPackage::setSwapHookForTesting(&swapping); }
-  ~HeldWrite() {
-    RtfdPackage::setSwapHookForTesting(nullptr);
-    test::Hold::disarm();
-  }
-  HeldWrite(const HeldWrite&) = delete;
-  HeldWrite& operator=(const HeldWrite&) = delete;
-  const std::shared_ptr<test::Hold> hold;
-
-private:
-  static void swapping(const char* step) {
-    if (QByteArray(step) == "Swap")
-      test::Hold::reach();
-  }
+// While alive, a sheet written is held for good before it takes its place,
+// unless the window's thread writes it.
+struct HeldWrite : test::HoldAtSeam<const char*> {
+  HeldWrite()
+      : HoldAtSeam(&RtfdPackage::setSwapHookForTesting,
+                   [](const char* step) { return QByteArray(step) == "Swap"; }) {}
 };
 
 // The thread that deletes `document`, once it is deleted.
@@ -548,18 +518,7 @@ std::shared_ptr<std::atomic<QThread*>> deletingThreadOf(QTextDocument* document)
 
 } // namespace
 
-QString fiftyMegabyteSheet() {
-  const QString folder = SupportPaths::supportFolder() + QStringLiteral("/Pads/Now Pad");
-  QDir().mkpath(folder);
-  const QString big = folder + QStringLiteral("/Now Pads 000900.rtfd");
-  QString text;
-  text.reserve(50 << 20);
-  for (int line = 0; text.size() < (50 << 20); ++line)
-    text +=
-        QStringLiteral("%1: a line of notes about the work of the day, with words.\n").arg(line);
-  EXPECT_TRUE(RtfdPackage::write(big, RichText(text)));
-  return big;
-}
+QString fiftyMegabyteSheet() { return test::writeLongNowSheet(50); }
 
 // The Now pad on the sheet at `path` (a pad keeps its sheet from one program
 // to the next in a process), once it is read and shown.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -125,6 +126,39 @@ private:
   bool released_ = false;
   bool gaveUp_ = false;
   std::thread::id armer_;
+};
+
+// While alive, an armed Hold (above) for the threads that reach a seam whose
+// hook is a plain function of one argument: those for which `matches` holds.
+//   HoldAtSeam<const QByteArray&> read(&FileOperations::setReadHookForTesting,
+//                                      [](const QByteArray& path) { ... });
+template <typename Arg> class HoldAtSeam {
+public:
+  using Hook = void (*)(Arg);
+  using Install = void (*)(Hook);
+  HoldAtSeam(Install install, std::function<bool(Arg)> matches)
+      : hold(Hold::arm()), install_(install) {
+    matches_() = std::move(matches);
+    install_(&reached);
+  }
+  ~HoldAtSeam() {
+    install_(nullptr);
+    Hold::disarm();
+  }
+  HoldAtSeam(const HoldAtSeam&) = delete;
+  HoldAtSeam& operator=(const HoldAtSeam&) = delete;
+  const std::shared_ptr<Hold> hold;
+
+private:
+  static std::function<bool(Arg)>& matches_() {
+    static std::function<bool(Arg)> matches;
+    return matches;
+  }
+  static void reached(Arg arg) {
+    if (matches_()(arg))
+      Hold::reach();
+  }
+  Install install_;
 };
 
 } // namespace kr::test

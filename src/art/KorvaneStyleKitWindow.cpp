@@ -21,15 +21,17 @@ double groupEdge(double origin, double extent, double f) {
   return origin + std::floor(extent * f + 0.5);
 }
 
-// The text laid out from the low edge of `box` upwards (a text taller than
-// the box runs past its high edge), clipped to the box.
+// The text laid out from the low edge of `box` upwards, clipped to the box. A
+// text taller than the box keeps its beginning: the lines that fit, the last
+// ending in an ellipsis.
 void drawTextAnchoredAtLowEdge(const QString& text, const QRectF& box, const QFont& font,
                                const QColor& color) {
   GraphicsContext& gc = context();
-  const double height = GraphicsContext::measureText(text, font, box.width()).height();
+  const QString shown = GraphicsContext::textFittingHeight(text, font, box.width(), box.height());
+  const double height = GraphicsContext::measureText(shown, font, box.width()).height();
   gc.saveState();
   gc.clipToRect(box);
-  gc.drawText(text, QRectF(box.x(), box.y(), box.width(), height), font, color, Qt::AlignHCenter);
+  gc.drawText(shown, QRectF(box.x(), box.y(), box.width(), height), font, color, Qt::AlignHCenter);
   gc.restoreState();
 }
 

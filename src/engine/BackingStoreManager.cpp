@@ -308,6 +308,16 @@ struct BackingStoreManager::PendingAppend {
   std::shared_ptr<DetachedJob> job;
 };
 
+std::shared_ptr<BackingStoreManager::PendingAppend>
+BackingStoreManager::pendingAppend(const RichText& entry, const QString& current,
+                                   const QString& folder, AppendHandover::Hook hook) {
+  auto append = std::make_shared<PendingAppend>(std::move(hook));
+  append->entry = entry;
+  append->current = current;
+  append->folder = folder;
+  return append;
+}
+
 bool BackingStoreManager::isAppending() const { return pending_ != nullptr; }
 
 bool BackingStoreManager::appendLater(const RichText& entry, BackingStoreDescriptor& store,
@@ -317,6 +327,7 @@ bool BackingStoreManager::appendLater(const RichText& entry, BackingStoreDescrip
     done(false, std::nullopt);
     return false;
   }
+  unwritten_.reset();
   const QString current = store.getPathToCurrentFile();
   struct stat info {};
   const QByteArray text = QFile::encodeName(current + QStringLiteral("/TXT.rtf"));
@@ -330,19 +341,25 @@ bool BackingStoreManager::appendLater(const RichText& entry, BackingStoreDescrip
     if (!package || held.lock.emplace(SupportPaths::packageLockFile(*package))
                         .acquire(std::chrono::milliseconds(0), &why)) {
       std::optional<OwnAppend> added;
+      // Kept first: a quit may come while a failure's alert is up.
+      unwritten_ = pendingAppend(entry, current, store.folderPath());
       const bool written = appendHolding(entry, store, nullptr, &added, &held);
+      if (written)
+        unwritten_.reset();
       done(written, added);
       return false;
     }
+    // Held by another writer, the lock is waited for on a worker; in the
+    // way, the worker tells why it cannot be had.
+    if (held.lock->foundHeld())
+      qn_log(QStringLiteral("append: the day's lock %1 %2; waited for on a worker")
+                 .arg(SupportPaths::packageLockFile(*package), why));
+    else
+      qn_log(QStringLiteral("append: the day's lock %1 %2").arg(held.lock->path(), why));
     held.lock.reset();
-    qn_log(QStringLiteral("append: the day's lock %1 %2; waited for on a worker")
-               .arg(SupportPaths::packageLockFile(*package), why));
   }
   qn_log(QStringLiteral("append: toCurrentFile: [start, on a worker]"));
-  auto pending = std::make_shared<PendingAppend>(appendHook_);
-  pending->entry = entry;
-  pending->current = current;
-  pending->folder = store.folderPath();
+  auto pending = pendingAppend(entry, current, store.folderPath(), appendHook_);
   pending->lockWait = lockWait_;
   pending_ = pending;
   const QDateTime now = Clock::nowAsDate();
@@ -361,7 +378,10 @@ bool BackingStoreManager::appendLater(const RichText& entry, BackingStoreDescrip
             pending_.reset();
           if (!guard)
             return;
+          unwritten_ = append;
           const bool written = reportAppend(outcome, append->folder, nullptr);
+          if (written)
+            unwritten_.reset();
           std::optional<OwnAppend> added;
           if (written && outcome.inPlace && outcome.path == append->current)
             added = OwnAppend{append->current, append->entry, *outcome.inPlace};
@@ -374,39 +394,45 @@ bool BackingStoreManager::appendLater(const RichText& entry, BackingStoreDescrip
 }
 
 void BackingStoreManager::finishAppendsAtQuit(int waitMilliseconds) {
+  if (const std::shared_ptr<PendingAppend> unwritten = std::exchange(unwritten_, nullptr))
+    writeAsideAtQuit(*unwritten, QStringLiteral("with an entry that could not be added to"));
   const std::shared_ptr<PendingAppend> pending = std::exchange(pending_, nullptr);
   if (!pending)
     return;
   const bool taken = pending->handover.takeAtQuit(std::chrono::milliseconds(waitMilliseconds));
   // Nothing of the append is told after the quit.
   pending->job->release();
-  if (!taken)
-    return;
-  const std::optional<QString> package = RtfdPackage::resolvePackageLink(pending->current);
-  const QString path = package.value_or(pending->current);
+  if (taken)
+    writeAsideAtQuit(*pending, QStringLiteral("while the entry was added to"));
+}
+
+void BackingStoreManager::writeAsideAtQuit(PendingAppend& append, const QString& what) {
+  const std::optional<QString> package = RtfdPackage::resolvePackageLink(append.current);
+  const QString path = package.value_or(append.current);
   // The entry goes beside the day, which is quick, under the day's lock:
   // the worker's, or taken now unless another writer of the day holds it.
   // Without it, the entry takes a new package of its own.
-  const std::lock_guard guard(pending->lock.mutex);
-  std::optional<FileLock>& lock = pending->lock.lock;
+  const std::lock_guard guard(append.lock.mutex);
+  std::optional<FileLock>& lock = append.lock.lock;
   if (!lock)
     lock.emplace(SupportPaths::packageLockFile(path));
   QString reason;
-  const bool locked = lock->isHeld() || lock->acquire(std::chrono::milliseconds(0), &reason);
+  // Had without a lock file, it leaves what other writers left alone.
+  const bool locked = (lock->isHeld() || lock->acquire(std::chrono::milliseconds(0), &reason)) &&
+                      !lock->isWithoutLock();
   // The worker writes nothing more: its copy, should it still be there, never
   // replaces the day, and goes now, in case the program ends first.
   if (locked)
     RtfdPackage::removeSpliceCopies(path);
   if (const std::optional<QString> aside =
-          DayAppend::writeAside(pending->entry, path, pending->folder, &reason, locked))
+          DayAppend::writeAside(append.entry, path, append.folder, &reason, locked))
     qCWarning(lcEngine).noquote() << consoleSafe(
-        QStringLiteral("the program quit while the entry was added to %1, which was left as it "
-                       "is; the entry went to %2")
-            .arg(path, *aside));
+        QStringLiteral("the program quit %1 %2, which was left as it is; the entry went to %3")
+            .arg(what, path, *aside));
   else
-    failAppend(nullptr, QStringLiteral("the program quit while the entry was added to %1, and it "
-                                       "could not be written beside it either: %2")
-                            .arg(path, reason));
+    failAppend(nullptr, QStringLiteral("the program quit %1 %2, and it could not be written "
+                                       "beside it either: %3")
+                            .arg(what, path, reason));
   lock->release();
 }
 

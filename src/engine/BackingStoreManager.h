@@ -110,8 +110,15 @@ public:
   // worker writes nothing more: a copy it made is removed, the day is left as
   // it was (or with a tail no reader reads, which the next append writes
   // over), and the quit writes the entry beside the day (see LogFile::
-  // writtenAsidePath()). Either way the entry is written once.
+  // writtenAsidePath()). Either way the entry is written once. The unwritten
+  // entry (below) goes beside its day too.
   void finishAppendsAtQuit(int waitMilliseconds = 500);
+  // The last entry appendLater() could not write (the user has been told
+  // why): kept from the moment its failure is known until the next
+  // appendLater() or until it is forgotten, which its writer does once the
+  // entry no longer stands for work the user would lose.
+  bool hasUnwrittenAppend() const { return unwritten_ != nullptr; }
+  void forgetUnwrittenAppend() { unwritten_.reset(); }
   static constexpr qint64 kBackgroundBytes = 4LL * 1024 * 1024;
   qint64 backgroundBytes() const { return backgroundBytes_; }
   void setBackgroundBytesForTesting(qint64 bytes) { backgroundBytes_ = bytes; }
@@ -139,10 +146,16 @@ private:
                      std::optional<OwnAppend>* added, DayAppend::SharedLock* held);
 
   struct PendingAppend;
+  static std::shared_ptr<PendingAppend> pendingAppend(const RichText& entry, const QString& current,
+                                                      const QString& folder,
+                                                      AppendHandover::Hook hook = {});
+  // Writes the entry beside its day as the program quits.
+  static void writeAsideAtQuit(PendingAppend& append, const QString& what);
 
   QMutex mutex_;
   std::optional<QString> machineIdentifier_;
-  std::shared_ptr<PendingAppend> pending_; // window's thread only
+  std::shared_ptr<PendingAppend> pending_;   // window's thread only
+  std::shared_ptr<PendingAppend> unwritten_; // window's thread only
   qint64 backgroundBytes_ = kBackgroundBytes;
   std::chrono::milliseconds lockWait_ = DayAppend::kLockWait;
   AppendHandover::Hook appendHook_;

@@ -77,13 +77,14 @@ private:
   AppendHandover* handover_;
 };
 
-// The entry beside a day that stays as it is, for `why`.
+// The entry beside a day that stays as it is, for `why`; `locked` when the
+// day's lock is held with its lock file.
 void appendAside(const RichText& entry, const QString& folder, Steps& steps,
-                 DayAppend::Outcome& outcome, const QString& why) {
+                 DayAppend::Outcome& outcome, const QString& why, bool locked) {
   if (!steps.claim(Step::WriteAside))
     return;
   const std::optional<QString> aside =
-      DayAppend::writeAside(entry, outcome.path, folder, &outcome.reason);
+      DayAppend::writeAside(entry, outcome.path, folder, &outcome.reason, locked);
   steps.settle(aside.has_value());
   if (!aside) {
     outcome.kind = Kind::WriteFailed;
@@ -97,7 +98,7 @@ void appendAside(const RichText& entry, const QString& folder, Steps& steps,
 // entry spliced in after its text, every byte it held kept, into a file that
 // replaces its text. True when that settled the append, one way or another.
 bool splice(const RichText& entry, const QString& path, const QString& folder, Steps& steps,
-            DayAppend::Outcome& outcome, QString* declined) {
+            DayAppend::Outcome& outcome, QString* declined, bool locked) {
   // Noted where there is a text to copy (not for a day yet to begin).
   const bool noted = FileOperations::isRegularFile(path + QStringLiteral("/TXT.rtf"), false);
   if (noted)
@@ -127,7 +128,8 @@ bool splice(const RichText& entry, const QString& path, const QString& folder, S
   if (spliced.leaveAsIs) {
     outcome.readOnly = spliced.readOnly;
     appendAside(entry, folder, steps, outcome,
-                QStringLiteral("the entry cannot be added after its text: %1").arg(spliced.reason));
+                QStringLiteral("the entry cannot be added after its text: %1").arg(spliced.reason),
+                locked);
     return true;
   }
   *declined = spliced.reason;
@@ -135,22 +137,25 @@ bool splice(const RichText& entry, const QString& path, const QString& folder, S
   return false;
 }
 
-// The append, once the day's lock is held.
+// The append, once the day's lock is had: `locked` with its lock file, else
+// without one (another writer of the day may be at it meanwhile).
 void appendLocked(const RichText& entry, const QString& folder, const QDateTime& now, Steps& steps,
-                  DayAppend::Outcome& outcome) {
+                  DayAppend::Outcome& outcome, bool locked) {
   const QString& path = outcome.path;
   const QString name = QFileInfo(path).fileName();
   // What writers killed before they were done left: no other writer of the
   // day runs while its lock is held.
-  RtfdPackage::removeSpliceCopies(path);
-  RtfdPackage::recoverLeftoversIn(QFileInfo(path).absolutePath(),
-                                  [&name](const QString& owner) { return owner == name; });
+  if (locked) {
+    RtfdPackage::removeSpliceCopies(path);
+    RtfdPackage::recoverLeftoversIn(QFileInfo(path).absolutePath(),
+                                    [&name](const QString& owner) { return owner == name; });
+  }
 
   // A day made read-only is the user's word, though the folder would let a
   // copy be renamed over it (and root may write it).
   if (!RtfdPackage::mayWrite(path)) {
     outcome.readOnly = true;
-    appendAside(entry, folder, steps, outcome, QStringLiteral("it is read-only"));
+    appendAside(entry, folder, steps, outcome, QStringLiteral("it is read-only"), locked);
     return;
   }
 
@@ -180,7 +185,7 @@ void appendLocked(const RichText& entry, const QString& folder, const QDateTime&
   if (outcome.kind == Kind::Cancelled || steps.cancelled())
     return;
   QString declined;
-  if (splice(entry, path, folder, steps, outcome, &declined))
+  if (splice(entry, path, folder, steps, outcome, &declined, locked))
     return;
 
   // The splice found no certain end of the day's text, or no text at all.
@@ -192,7 +197,8 @@ void appendLocked(const RichText& entry, const QString& folder, const QDateTime&
   steps.reached(Step::Read);
   if (existing.status == RtfdPackage::Status::Ok && existing.wellFormed) {
     appendAside(entry, folder, steps, outcome,
-                QStringLiteral("the entry cannot be added after its text: %1").arg(declined));
+                QStringLiteral("the entry cannot be added after its text: %1").arg(declined),
+                locked);
     return;
   }
   if (!steps.claim(Step::NewDay))
@@ -209,7 +215,9 @@ void appendLocked(const RichText& entry, const QString& folder, const QDateTime&
     outcome.aside = *aside;
   }
   const bool written = BackingStoreDescriptor::ensureFolder(folder, &outcome.reason) &&
-                       RtfdPackage::write(path, entry, RtfdPackage::ReadResult(), &outcome.reason);
+                       RtfdPackage::write(path, entry, RtfdPackage::ReadResult(), &outcome.reason,
+                                          locked ? RtfdPackage::Leftovers::PutRight
+                                                 : RtfdPackage::Leftovers::LeftAlone);
   steps.settle(written);
   if (!written)
     outcome.kind = Kind::WriteFailed;
@@ -224,7 +232,10 @@ std::optional<QString> DayAppend::writeAside(const RichText& entry, const QStrin
   for (int n = 1; n < 100; ++n) {
     const QString aside = LogFile::writtenAsidePath(path, n);
     if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink()) {
-      if (RtfdPackage::write(aside, entry, reason))
+      // Without the lock, what another writer has under way beside it stays.
+      if (RtfdPackage::write(aside, entry, reason,
+                             locked ? RtfdPackage::Leftovers::PutRight
+                                    : RtfdPackage::Leftovers::LeftAlone))
         return aside;
       // Without the lock, another writer may have taken the name meanwhile.
       if (locked || !QFileInfo::exists(aside))
@@ -275,7 +286,7 @@ DayAppend::Outcome DayAppend::perform(const RichText& entry, const QString& curr
       return outcome;
     }
   }
-  appendLocked(entry, folder, now, steps, outcome);
+  appendLocked(entry, folder, now, steps, outcome, !lock->isWithoutLock());
   // Held on for a quit that took the entry over, which writes it under it
   // and then lets go of it.
   if (shared) {

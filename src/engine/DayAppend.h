@@ -29,8 +29,10 @@ class AppendHandover;
 // is read whole: one that is missing, or damaged (it cannot be read in full;
 // it is set aside unchanged), starts anew with the entry; one that reads in
 // full stays as it is, and the entry goes beside it. So does a day that is
-// read-only (see RtfdPackage::mayWrite), or whose text has an owner, ACL or
-// user attribute its copy cannot be given: it is left byte for byte.
+// read-only (see RtfdPackage::mayWrite), or whose text has an owner, group,
+// ACL or user attribute its copy cannot be given: it is left byte for byte.
+// Where the day's lock is had without a lock file (see
+// FileLock::isWithoutLock()), what other writers left is left alone.
 class DayAppend {
 public:
   struct Outcome {
@@ -72,8 +74,9 @@ public:
   // readers read as a day too, leaving the day as it is: the first of "...
   // (written aside).rtfd", "(written aside 2)" and on that is missing or
   // takes the entry in place. Small and quick: the entry alone is written.
-  // Its writer holds the day's lock; one that cannot (`locked` false) only
-  // makes a new package, under a name no package has.
+  // Its writer holds the day's lock; one that cannot, or has it without a
+  // lock file (`locked` false), only makes a new package, under a name no
+  // package has, and leaves what other writers have under way beside it.
   static std::optional<QString> writeAside(const RichText& entry, const QString& path,
                                            const QString& folder, QString* reason,
                                            bool locked = true);

@@ -31,6 +31,11 @@ public:
   // Links an exit; a name the class does not declare stops the program.
   void setExit(const QString& name, StateBase* successor);
 
+  // Whether a time slice is underway while this state is current: started
+  // and neither logged nor given up yet, so that the objective and tags in
+  // the settings are that slice's.
+  virtual bool holdsSliceUnderway() const { return false; }
+
   // The class name without namespace, as messages show it.
   QString className() const;
   virtual QString description() const { return className(); }

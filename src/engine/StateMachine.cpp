@@ -48,6 +48,8 @@ void StateMachine::start() {
   KR_ASSERT(currentState_ == nullptr, QStringLiteral("StateMachine started twice"));
   currentState_ = initialState_;
   ++activations_;
+  if (currentState_->holdsSliceUnderway())
+    ++slices_;
   activateChecked(*currentState_);
   reconfigureResponderChain();
 }
@@ -78,6 +80,8 @@ void StateMachine::triggerTransition(const QString& name) {
   }
 
   lastTransitionTime_ = Clock::now();
+  if (target->holdsSliceUnderway() && !old.holdsSliceUnderway())
+    ++slices_;
   deactivateChecked(old);
   currentState_ = target;
   ++activations_;
@@ -95,6 +99,20 @@ AskedAbout StateMachine::currentActivation() {
                       sharedMachine->activations_);
   };
   return AskedAbout(QStringLiteral("The page"), identity);
+}
+
+bool StateMachine::isSliceUnderway() {
+  return sharedMachine && sharedMachine->currentState_ &&
+         sharedMachine->currentState_->holdsSliceUnderway();
+}
+
+AskedAbout StateMachine::currentSlice() {
+  const auto identity = [] {
+    if (!isSliceUnderway())
+      return QVariant();
+    return identityOf(reinterpret_cast<quintptr>(sharedMachine), sharedMachine->slices_);
+  };
+  return AskedAbout(QStringLiteral("The time slice"), identity);
 }
 
 double StateMachine::timeIntervalSinceLastTransition() const {

@@ -39,6 +39,13 @@ public:
   // asks: it holds while no transition has happened since, not even one
   // back to the same state.
   static AskedAbout currentActivation();
+  // Whether a time slice is underway (see StateBase::holdsSliceUnderway()):
+  // false before the start, and where there is no machine.
+  static bool isSliceUnderway();
+  // The slice underway, for a question about it: it holds while that same
+  // slice is underway, whichever of its pages shows (the soft break may end
+  // behind the question); once it is logged or given up, it no longer does.
+  static AskedAbout currentSlice();
 
   // Clock seconds since the start of the last transition (or since creation).
   double timeIntervalSinceLastTransition() const;
@@ -53,6 +60,9 @@ private:
   // Counts the activations, so that a state left and entered again is told
   // from the activation before.
   quint64 activations_ = 0;
+  // Counts the slices begun: a transition into a state that holds a slice
+  // from one that holds none.
+  quint64 slices_ = 0;
 };
 
 } // namespace kr

@@ -5,6 +5,8 @@
 #include "engine/TimedStateMachine.h"
 #include "platform/FatalError.h"
 
+#include <algorithm>
+
 namespace kr {
 
 namespace {
@@ -17,7 +19,19 @@ TimedStateMachineViewModel::TimedStateMachineViewModel(
   KR_ASSERT(stateMachine_ != nullptr, QStringLiteral("view model without a timed machine"));
 }
 
-void TimedStateMachineViewModel::freezeTime() { frozenTime_ = Clock::now(); }
+void TimedStateMachineViewModel::freezeTime() {
+  const double previous = frozenTime_;
+  frozenTime_ = Clock::now();
+  // A clock set back behind the last second the machine counted: the machine
+  // waits for it to catch up, and the figures hold as they last stood within
+  // that second rather than run backwards from it.
+  const auto& last = stateMachine_->lastStateTransitionSecond();
+  if (!last)
+    return;
+  const double counted = static_cast<double>(*last + stateMachine_->elapsedSeconds());
+  if (frozenTime_ < counted)
+    frozenTime_ = std::clamp(previous, counted, counted + 1.0);
+}
 
 double TimedStateMachineViewModel::elapsedSeconds() const {
   const auto& last = stateMachine_->lastStateTransitionSecond();

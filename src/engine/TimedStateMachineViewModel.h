@@ -18,7 +18,8 @@ public:
   const std::shared_ptr<TimedStateMachine>& stateMachine() const { return stateMachine_; }
   double frozenTime() const { return frozenTime_; }
   void setFrozenTime(double clockSeconds) { frozenTime_ = clockSeconds; }
-  // Sets the frozen time to the clock's now.
+  // Sets the frozen time to the clock's now, or, while the clock is behind
+  // the last second the machine counted (set back), within that second.
   void freezeTime();
 
   // Seconds since the machine's last transition.

@@ -140,9 +140,10 @@ MainController::TerminateReply MainController::applicationShouldTerminate() {
   if (state && state->shouldConfirmTerminationWithUser()) {
     const Alert alert{
         kQuitMessage, kQuitInformativeText, {QStringLiteral("OK"), QStringLiteral("Cancel")}};
-    // Asked about quitting on this page: a slice or break that ends behind
-    // the question leaves another page, about which nothing was asked.
-    if (AlertPresenterAPI::shared().runModal(alert, StateMachine::currentActivation()) != 0) {
+    // Asked about the slice underway, whichever of its pages shows by the
+    // answer (the soft break may end behind the question); once it has been
+    // logged or given up, nothing is left that was asked about.
+    if (AlertPresenterAPI::shared().runModal(alert, StateMachine::currentSlice()) != 0) {
       context_.record(QStringLiteral("quit cancelled"));
       return TerminateReply::cancel;
     }

@@ -45,8 +45,9 @@ public:
   virtual int menuItemState() const { return 0; }
   virtual QString menuItemText() const { return {}; }
   void updateMenuItem();
-  // Asked when the user quits: true makes the quit ask the user first.
-  virtual bool shouldConfirmTerminationWithUser() const { return false; }
+  // Asked when the user quits: true makes the quit ask the user first. A
+  // quit over a slice underway would leave it unlogged.
+  virtual bool shouldConfirmTerminationWithUser() const { return holdsSliceUnderway(); }
 
   // The name of this state's event with the given suffix (".start", ...).
   QString eventName(const QString& suffix) const;

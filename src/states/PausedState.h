@@ -24,6 +24,7 @@ public:
   QString menuItemText() const override { return {}; }
   // The status item shows its "on" state while a slice is paused.
   int menuItemState() const override { return 1; }
+  bool holdsSliceUnderway() const override { return true; }
 
   StateBase* continueTimeSlice = nullptr;
   StateBase* abort = nullptr;

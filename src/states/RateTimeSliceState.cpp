@@ -91,6 +91,17 @@ void RateTimeSliceState::activate() {
   lockObjectiveEditingBriefly();
 }
 
+void RateTimeSliceState::deactivate() {
+  // The entry Log could not write is this page's: once the page is left (the
+  // slice goes on, or is given up), it stands for nothing a quit would lose.
+  BackingStoreManager::sharedManager().forgetUnwrittenAppend();
+  ModernUIState::deactivate();
+}
+
+bool RateTimeSliceState::shouldConfirmTerminationWithUser() const {
+  return !writingEntry_ && !BackingStoreManager::sharedManager().hasUnwrittenAppend();
+}
+
 void RateTimeSliceState::lockObjectiveEditingBriefly() {
   KR_ASSERT(objectiveTextView_ != nullptr,
             QStringLiteral("the rating page has no objective editor"));

@@ -37,6 +37,12 @@ public:
   const StateExits& exits() const override;
   void build() override;
   void activate() override;
+  void deactivate() override;
+  bool holdsSliceUnderway() const override { return true; }
+  // A quit asks first, but not while the entry is written (the quit then
+  // hands it over), nor once Log was refused: the quit then writes the
+  // entry beside the day, and nothing is lost.
+  bool shouldConfirmTerminationWithUser() const override;
 
   StateBase* next = nullptr;
   StateBase* extend = nullptr;

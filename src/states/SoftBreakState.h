@@ -39,6 +39,7 @@ public:
   void handleTimerElapsed() override;
   void handleTimerAborted() override;
   QString menuItemText() const override;
+  bool holdsSliceUnderway() const override { return true; }
 
   // The "Finish" button and the end-time-slice command.
   void stopTimeSlice();

@@ -22,7 +22,6 @@ namespace kr {
 // The running time slice. Every counted second is a worked second; the user
 // lengthens, shortens or sets the rest of the slice, pauses it or finishes
 // it; at the end it goes on to the soft break or straight to the rating.
-// Quitting while it runs asks the user first.
 class TimeSliceRunningState : public TimedState {
 public:
   TimeSliceRunningState();
@@ -30,7 +29,7 @@ public:
 
   const StateExits& exits() const override;
   void build() override;
-  bool shouldConfirmTerminationWithUser() const override { return true; }
+  bool holdsSliceUnderway() const override { return true; }
 
   StateBase* pause = nullptr;
   StateBase* softBreak = nullptr;

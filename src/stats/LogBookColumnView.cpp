@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,16 @@ LogBookColumnView LogBookColumnView::forSlice(const FullTimeSlice& slice,
 
 QString LogBookColumnView::formatTagsString(const QString& tagString) {
   return tagString.split(u',', Qt::SkipEmptyParts).join(QStringLiteral(", "));
+}
+
+double LogBookColumnView::tagHeightBeyondOneLine(const QString& tagText, double width) {
+  if (tagText.isEmpty())
+    return 0.0;
+  const QFont font = LogBookTableViewController::tagLabelAttributes().font;
+  const double textWidth = std::max(1.0, width - kTagWidthReduction);
+  const double all = GraphicsContext::measureText(tagText, font, textWidth).height();
+  const double oneLine = GraphicsContext::measureText(tagText.left(1), font, textWidth).height();
+  return std::max(0.0, std::ceil(all - oneLine));
 }
 
 QString LogBookColumnView::durationText(double actualDuration) {
@@ -116,7 +127,11 @@ void LogBookColumnView::draw(QPainter* painter, const QRectF& rect, bool pullDow
                QRectF(rounded(durationWidth * 0.5), band.y() - 2.0, durationWidth, 14.0));
     drawString(context, focusLevelAttributedString,
                QRectF(0.0, band.y() - 2.0, band.width(), 14.0));
-    drawString(context, tagAttributedString, QRectF(0.0, 0.0, width - 8.0, 18.0));
+    if (tagAttributedString) {
+      const double beyond = tagHeightBeyondOneLine(tagAttributedString->text, width);
+      drawString(context, tagAttributedString,
+                 QRectF(0.0, 0.0, width - kTagWidthReduction, kTagLineHeight + beyond));
+    }
     // 7. The separator along the bottom.
     BezierPath separator;
     separator.moveTo(QPointF(2.0, 0.5));

@@ -43,6 +43,10 @@ public:
   static constexpr double kObjectiveLeft = 3.0;
   // The width the objective is laid out in is the row's width less this.
   static constexpr double kObjectiveWidthReduction = 20.0;
+  // The tags are laid out in the row's width less this, from the row's
+  // bottom up, one line in 18 points.
+  static constexpr double kTagWidthReduction = 8.0;
+  static constexpr double kTagLineHeight = 18.0;
 
   LogBookColumnView() = default;
   // The texts of `slice`; `objective` is its laid-out objective (none: empty).
@@ -57,6 +61,9 @@ public:
 
   // The tags split at every ",", empty pieces dropped, joined with ", ".
   static QString formatTagsString(const QString& tagString);
+  // The height the tags (as formatted) take in a row `width` wide beyond
+  // their one line: the lines they wrap to.
+  static double tagHeightBeyondOneLine(const QString& tagText, double width);
   // The worked time in whole seconds, upper case; a time that is not finite
   // or does not fit whole seconds counts as 0.
   static QString durationText(double actualDuration);

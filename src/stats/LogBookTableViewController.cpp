@@ -4,6 +4,7 @@
 #include "engine/FullDataSet.h"
 #include "engine/FullTimeSlice.h"
 #include "engine/LogFileManager.h"
+#include "engine/StateMachine.h"
 #include "kit/SmartMenuItem.h"
 #include "kit/text/ObjectiveTextView.h"
 #include "kit/walls/LayoutConstraintMaker.h"
@@ -219,8 +220,7 @@ double LogBookTableViewController::heightOfRow(int row) {
     return *known;
   const FullTimeSlice& slice = *dataSet()[std::size_t(row)];
   const double height =
-      documentOfRow(row)->size().height() +
-      (slice.tagString().isEmpty() ? kExtraHeightWithoutTags : kExtraHeightWithTags);
+      documentOfRow(row)->size().height() + heightBeyondObjective(slice, columnWidth());
   heights_.insert(key, new double(height));
   return height;
 }
@@ -262,8 +262,17 @@ double LogBookTableViewController::objectiveHeight(const FullTimeSlice& slice, d
 }
 
 double LogBookTableViewController::rowHeight(const FullTimeSlice& slice, double columnWidth) {
-  return objectiveHeight(slice, columnWidth) +
-         (slice.tagString().isEmpty() ? kExtraHeightWithoutTags : kExtraHeightWithTags);
+  return objectiveHeight(slice, columnWidth) + heightBeyondObjective(slice, columnWidth);
+}
+
+double LogBookTableViewController::heightBeyondObjective(const FullTimeSlice& slice,
+                                                         double columnWidth) {
+  if (slice.tagString().isEmpty())
+    return kExtraHeightWithoutTags;
+  // Tags that wrap grow the row as the objective's lines do.
+  return kExtraHeightWithTags +
+         LogBookColumnView::tagHeightBeyondOneLine(
+             LogBookColumnView::formatTagsString(slice.tagString()), columnWidth);
 }
 
 std::optional<LogBookColumnView> LogBookTableViewController::rowView(int row) {
@@ -279,9 +288,18 @@ std::unique_ptr<QMenu> LogBookTableViewController::makeRowMenu(int row) {
   const std::shared_ptr<const FullDataSet> keep = fullDataSet_;
   const FullTimeSlice* slice = dataSet()[std::size_t(row)];
   auto menu = std::make_unique<QMenu>();
-  menu->addAction(new SmartMenuItem(
+  auto* makeCurrent = new SmartMenuItem(
       QStringLiteral("Make current objective"),
-      [this, keep, slice] { makeCurrentObjective(*slice); }, {}, menu.get()));
+      [this, keep, slice] { makeCurrentObjective(*slice); }, {}, menu.get());
+  // The objective and tags it would replace are those of the slice underway.
+  // A slice can begin while the menu is open (a hot key): the item shows so
+  // as soon as the pointer or the keyboard reaches it.
+  const auto validate = [makeCurrent] {
+    makeCurrent->setEnabled(!StateMachine::isSliceUnderway());
+  };
+  validate();
+  QObject::connect(menu.get(), &QMenu::hovered, makeCurrent, validate);
+  menu->addAction(makeCurrent);
   for (const QString& link : slice->extractedLinks()) {
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
@@ -317,6 +335,10 @@ void LogBookTableViewController::makeCurrentObjective(int row) {
 }
 
 void LogBookTableViewController::makeCurrentObjective(const FullTimeSlice& slice) {
+  // A slice begun while the menu was open logs the objective and tags it
+  // was begun with.
+  if (StateMachine::isSliceUnderway())
+    return;
   UserDefaults& defaults = defaults_ ? *defaults_ : UserDefaults::standard();
   defaults.setValue(QStringLiteral("objective"), slice.objectiveAsRTFD());
   defaults.setValue(QStringLiteral("tags"), slice.tagString());

@@ -34,7 +34,8 @@ class LogBookTableViewController final : public NiblessViewController,
   Q_OBJECT
 
 public:
-  // Row height beyond the objective's: with a tag line, and without.
+  // Row height beyond the objective's: with a tag line (and more for each
+  // further line its tags wrap to), and without.
   static constexpr double kExtraHeightWithTags = 56.0;
   static constexpr double kExtraHeightWithoutTags = 33.0;
 
@@ -77,7 +78,8 @@ public:
   // made for (and the data set it belongs to) for as long as the menu lives.
   std::unique_ptr<QMenu> makeRowMenu(int row);
   // Copies the objective and tags of the row's slice into the settings of the
-  // next slice; nothing past the end.
+  // next slice; nothing past the end, nor while a slice is underway (the
+  // settings are then that slice's), when the menu's item is disabled.
   void makeCurrentObjective(int row);
   void makeCurrentObjective(const FullTimeSlice& slice);
 
@@ -100,6 +102,8 @@ private:
   void openRowMenu(int row, const QPoint& anchor);
   double columnWidth() const;
   static quint64 rowAtWidth(int row, double width);
+  // The row's height beside its objective's: the top band, the tag lines.
+  static double heightBeyondObjective(const FullTimeSlice& slice, double columnWidth);
   // The row's laid-out objective at the current width, from the cache or made.
   std::shared_ptr<QTextDocument> documentOfRow(int row);
 

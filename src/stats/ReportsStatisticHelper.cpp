@@ -50,6 +50,7 @@ QString ReportsStatisticHelper::pageTail() {
             donut: true,
             labelPosition: 'inside',
             labelDirection: 'implode',
+            ignoreEmptyValues: true,
             fullWidth: true,
             plugins: [
                 Chartist.plugins.legend({

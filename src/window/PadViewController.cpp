@@ -76,6 +76,25 @@ struct PadViewController::ReadSheet {
 };
 
 namespace {
+
+// What was typed for a sheet still being read and did not go into it.
+QString notKeptNotice(const NowAndLaterBoardTextView::NotKept& notKept) {
+  QStringList parts;
+  const auto count = [&parts](int n, const char* one, const char* many) {
+    if (n > 0)
+      parts.append(QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many)));
+  };
+  count(notKept.characters, "typed character", "typed characters");
+  count(notKept.pastes, "paste", "pastes");
+  count(notKept.commands, "editing command", "editing commands");
+  const bool one = parts.size() == 1 && parts.first().startsWith(QLatin1String("1 "));
+  QString what = parts.takeLast();
+  if (!parts.isEmpty())
+    what = parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + what;
+  return QStringLiteral("%1 %2 not kept: the sheet was not shown yet.")
+      .arg(what, one ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
 bool writesInBackground = false;
 // Between a quit's start and its end (or its cancellation).
 bool quittingNow = false;
@@ -139,13 +158,6 @@ void PadViewController::build() {
   textView_->awakeFromNib();
   connect(textView_->delegate(), &FastTypeTextViewDelegate::leftSheetNotWritten, this,
           &PadViewController::turnBackTo);
-  // What was said about keys not kept goes once the user types again.
-  connect(textView_, &NowAndLaterBoardTextView::editedByUser, this, [this] {
-    if (!keysNotice_.isEmpty() && !textView_->isLoadingSheet()) {
-      keysNotice_.clear();
-      showNotice();
-    }
-  });
   textView_->installEventFilter(this);
   controllers().append(this);
 }
@@ -241,7 +253,13 @@ void PadViewController::layoutTextViewWall() {
 
 bool PadViewController::writeCurrentSheet() {
   FastTypeTextViewDelegate* delegate = textView_ ? textView_->delegate() : nullptr;
-  return !delegate || delegate->writeBeforeLeaving();
+  if (!delegate)
+    return true;
+  // The caret is remembered before a long text leaves the editor to be
+  // written, with the keys typed ahead in it.
+  textView_->applyTypedAhead();
+  caretMemory_->sheetLeaving();
+  return delegate->writeBeforeLeaving();
 }
 
 void PadViewController::turnBackTo(const QString& path) {
@@ -449,7 +467,7 @@ void PadViewController::showReadSheet(const ReadSheet& sheet, QTextDocument* bui
   // The keys typed while it was read go where the caret is given to the
   // sheet, unless it takes none, or the program is quitting (its last save
   // may be over).
-  int notKept = 0;
+  NowAndLaterBoardTextView::NotKept notKept;
   if (!notice.isEmpty() || quittingNow) {
     notKept = textView_->dropKeysHeldForSheet();
   } else {
@@ -457,26 +475,22 @@ void PadViewController::showReadSheet(const ReadSheet& sheet, QTextDocument* bui
       caretMemory_->place();
     notKept = textView_->applyKeysHeldForSheet();
   }
-  if (notKept > 0) {
+  if (notKept.any()) {
     keysNotice_ = notKeptNotice(notKept);
     if (quittingNow)
       platformLog(QStringLiteral("%1 (%2)").arg(keysNotice_, sheet.path));
   }
   showNotice();
-}
-
-QString PadViewController::notKeptNotice(int characters) {
-  return characters == 1
-             ? QStringLiteral("1 typed character was not kept: the sheet was not shown yet.")
-             : QStringLiteral("%1 typed characters were not kept: the sheet was not shown yet.")
-                   .arg(characters);
+  // The notice takes room from the text: what was typed stays in view.
+  if (notice.isEmpty())
+    textView_->ensureCursorVisible();
 }
 
 bool PadViewController::dropHeldKeys() {
   if (!textView_ || !textView_->isLoadingSheet() || !textView_->holdsKeysForSheet())
     return false;
-  const int notKept = textView_->dropKeysHeldForSheet();
-  if (notKept == 0)
+  const NowAndLaterBoardTextView::NotKept notKept = textView_->dropKeysHeldForSheet();
+  if (!notKept.any())
     return false;
   keysNotice_ = notKeptNotice(notKept);
   return true;
@@ -496,10 +510,21 @@ void PadViewController::showNotice() {
 }
 
 bool PadViewController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != textView_)
+    return false;
   // The pad hidden (or its window) before the sheet is shown: what was
-  // typed for it is not kept. A quit tells the console instead.
-  if (watched == textView_ && event->type() == QEvent::Hide && !quittingNow && dropHeldKeys())
+  // typed for it is not kept. A quit tells the console instead. A window
+  // minimised (the Hide the window system sends) still shows the sheet.
+  if (event->type() == QEvent::Hide && !event->spontaneous() && !quittingNow && dropHeldKeys())
     showNotice();
+  // What was said about keys not kept goes once the user types again; the
+  // text's own changes once it is shown (spelling marks and links drawn)
+  // are no typing.
+  if (!keysNotice_.isEmpty() && textView_->isSheetWritable() &&
+      NowAndLaterBoardTextView::typesAtCaret(*event)) {
+    keysNotice_.clear();
+    showNotice();
+  }
   return false;
 }
 
@@ -534,8 +559,8 @@ void PadViewController::dropKeysHeldAtQuit() {
   for (PadViewController* controller : allPadViewControllers()) {
     if (!controller->textView_ || !controller->textView_->isLoadingSheet())
       continue;
-    const int notKept = controller->textView_->dropKeysHeldForSheet();
-    if (notKept > 0)
+    const NowAndLaterBoardTextView::NotKept notKept = controller->textView_->dropKeysHeldForSheet();
+    if (notKept.any())
       platformLog(QStringLiteral("%1 (%2, still being read as the program quit)")
                       .arg(notKeptNotice(notKept),
                            controller->backingStoreDescriptor->getPathToSelectedFile()));

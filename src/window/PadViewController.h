@@ -70,10 +70,11 @@ public:
   // its own: the page turns at once, with the old text gone and nothing to
   // edit (or delete) until the new text is shown whole; the notice says so.
   // Keys typed meanwhile are held and go in at the caret the sheet is given
-  // (where it was in that sheet, or at its end) once it is shown editable.
-  // Shown read-only, or left before it is shown (another sheet, the pad
-  // hidden, the program quitting), the sheet gets none of them, and the
-  // notice (at a quit, the console) says how many were not kept.
+  // (where it was in that sheet, or at its end) once it is shown editable,
+  // as do keys typed once it is shown, before the caret is moved. Shown
+  // read-only, or left before it is shown (another sheet, the pad hidden,
+  // the program quitting; not the window minimised), the sheet gets none of
+  // them, and the notice (at a quit, the console) says what was not kept.
   void updateTextView();
   bool isLoadingSheet() const;
   void updateToolbarButtons();
@@ -126,7 +127,6 @@ private:
   void showNotice();
   // Drops the keys held for the sheet being read; true when some were typed.
   bool dropHeldKeys();
-  static QString notKeptNotice(int characters);
   void layoutTextViewWall();
 
   NowAndLaterBoardTextView* textView_ = nullptr;

@@ -41,6 +41,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1068,4 +1069,123 @@ TEST(PadsProgram, TheCaretIsInViewAfterEveryKeyInASheetLaidOutInSteps) {
     EXPECT_TRUE(document->lastBlock().text().endsWith(u'z')) << c.name;
   }
   ASSERT_TRUE(QDir(sheet).removeRecursively());
+}
+
+// A sheet of the Now pad holding just over `characters` characters of notes.
+QString nowSheetOver(const QString& name, qsizetype characters) {
+  const QString path = SupportPaths::supportFolder() + QStringLiteral("/Pads/Now Pad/") + name;
+  QString text;
+  for (int line = 0; text.size() <= characters; ++line)
+    text += QStringLiteral("%1: a line of notes about the work of the day.\n").arg(line);
+  EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()) && RtfdPackage::write(path, RichText(text)));
+  return path;
+}
+
+// Keys typed while a sheet is read or just after it is shown go in whole
+// (Tab and a first Backspace too, through a minimise) where the pad puts the
+// caret in that sheet, whatever came first; the notice names what did not.
+TEST(PadsProgram, KeysTypedAsALongSheetIsReadOrShownAllGoWhereItsCaretIs) {
+  const qsizetype kLong = PadViewController::kLongSheetBytes;
+  // A text this long leaves the editor to be written as the page turns.
+  const qsizetype kTakenAway = NowAndLaterBoardTextView::kOwnLayoutFrom;
+  struct Case {
+    const char* name;
+    qsizetype characters;
+    bool visited, minimise, pasteUndoDelete;
+    QString keys; // sent to whatever has the keyboard: \t Tab, \b Backspace
+    int deleted;  // before the caret
+    QString inserted, notice;
+  };
+  const Case cases[] = {
+      {"Tab", kLong, false, false, false, "ab\tcd ", 0, "ab\tcd ", {}},
+      {"a minimise", kLong, false, true, false, "ab", 0, "ab", {}},
+      {"Backspace first", kLong, false, false, false, "\bxy\b", 1, "x", {}},
+      {"paste, undo", kLong, false, false, true, "a", 0, "a",
+       "1 typed character, 1 paste and 1 editing command were not kept: the sheet was not shown "
+       "yet."},
+      {"visited, short", 110 << 10, true, false, false, "mid", 0, "mid", {}},
+      {"visited, taken away", kTakenAway, true, false, false, "mid", 0, "mid", {}},
+  };
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString sheet = nowSheetOver(QStringLiteral("Now Pads 000902.rtfd"), c.characters);
+    const QString other = nowSheetOver(QStringLiteral("Now Pads 000903.rtfd"), 10);
+    QString text = RtfdPackage::read(sheet).text.plainText();
+    StartedProgram p(nowPadShown());
+    // A program that quit before in this process left the pads quitting.
+    PadViewController::setQuitting(false);
+    window(p).show();
+    window(p).activateWindow();
+    PadViewController* pad = controller(p).nowPadController();
+    NowAndLaterBoardTextView* view = turnToSheet(p, other);
+    pad->focus();
+    int caret = int(text.size());
+    if (c.visited) {
+      // Typed at 10, then the pad turns away (writing it) and back.
+      ASSERT_TRUE(pad->previousSheet());
+      turnToSheet(p, sheet);
+      QTextCursor at(view->document());
+      at.setPosition(caret = 10);
+      view->setTextCursor(at);
+      QTest::keyClicks(nullptr, QStringLiteral("("));
+      text.insert(caret++, u'(');
+      ASSERT_TRUE(pad->nextSheet());
+    }
+    ASSERT_TRUE(pad->previousSheet());
+    ASSERT_EQ(pad->isLoadingSheet(), c.characters >= kLong);
+    // Held for a long sheet not yet visited, typed once it is shown otherwise.
+    if (c.visited)
+      turnToSheet(p, sheet);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClicks(nullptr, c.keys);
+    for (const QKeyCombination key :
+         {Qt::CTRL | Qt::Key_V, Qt::CTRL | Qt::Key_Z, QKeyCombination(Qt::Key_Delete)}) {
+      if (c.pasteUndoDelete)
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
+    }
+    if (c.minimise)
+      window(p).showMinimized();
+    turnToSheet(p, sheet);
+    window(p).showNormal();
+    text.replace(caret - c.deleted, c.deleted, c.inserted);
+    caret += int(c.inserted.size()) - c.deleted;
+    EXPECT_EQ(view->textCursor().position(), caret);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect()));
+    EXPECT_EQ(view->toPlainText().mid(caret - 20, 40).toStdString(),
+              text.mid(caret - 20, 40).toStdString());
+    EXPECT_EQ(view->toPlainText().size(), text.size());
+    EXPECT_EQ(pad->noticeLabel()->isVisible() ? pad->noticeLabel()->text() : QString(), c.notice);
+    ASSERT_TRUE(QDir(sheet).removeRecursively() && QDir(other).removeRecursively());
+  }
+}
+
+// Undo takes a word typed one key at a time back whole and leaves the caret
+// and the view there, in a sheet whose keys are typed ahead as in a shorter one.
+TEST(PadsProgram, UndoTakesATypedWordBackWholeInASheetTypedAhead) {
+  for (const qsizetype characters :
+       {qsizetype(1) << 20, qsizetype(1) + NowAndLaterBoardTextView::kTypeAheadFrom}) {
+    SCOPED_TRACE(characters);
+    const QString sheet = nowSheetOver(QStringLiteral("Now Pads 000904.rtfd"), characters);
+    StartedProgram p(nowPadShown());
+    NowAndLaterBoardTextView* view = turnToSheet(p, sheet);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    const int end = view->textCursor().position();
+    for (int typed = 1; typed <= 7; ++typed) {
+      // Each laid out before the next comes.
+      queueKeys(view, QStringLiteral("ENDWORD").mid(typed - 1, 1));
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return view->document()->characterCount() == end + 1 + typed; },
+                          int(test::timeLimit(10000))));
+    }
+    const int scrolled = view->verticalScrollBar()->value();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(view->document()->characterCount(), end + 1);
+    EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("notes about the work of the day.\n")));
+    EXPECT_EQ(view->textCursor().position(), end);
+    EXPECT_NEAR(view->verticalScrollBar()->value(), scrolled, view->viewport()->height());
+    ASSERT_TRUE(QDir(sheet).removeRecursively());
+  }
 }

@@ -6,6 +6,7 @@
 #include "engine/BackingStoreDescriptor.h"
 #include "engine/BackingStoreManager.h"
 #include "engine/FullDataSet.h"
+#include "engine/FullTimeSlice.h"
 #include "engine/LogFile.h"
 #include "engine/Logger.h"
 #include "engine/SplicesUnderWay.h"
@@ -373,7 +374,7 @@ struct DayLockHolder : QProcess {
 // program share one home, and its days.
 std::pair<size_t, size_t> entriesOfDay(const QString& day) {
   size_t beside = 0;
-  for (int n = 1; n < 5; ++n)
+  for (int n = 1; n < 10; ++n)
     beside += FullDataSet::loadRTFDFile(LogFile::writtenAsidePath(day, n)).timeSlices.size();
   return {FullDataSet::loadRTFDFile(day).timeSlices.size(), beside};
 }
@@ -455,6 +456,41 @@ TEST(Program, AQuitWhileAnotherWriterHoldsTheDayPutsTheEntryBesideItAtOnce) {
   EXPECT_TRUE(none.seen.isEmpty());
   EXPECT_EQ(bytes(todaysText()), before) << "the other writer's day is left to it";
   EXPECT_EQ(entriesOfDay(day), std::pair(inDay, beside + 1));
+}
+
+// A Log refused after its wait for another writer of the day leaves the
+// entry to the quit, by a signal or by the user, who is asked nothing.
+TEST(Program, AQuitAfterLogWasRefusedPutsTheEntryBesideTheDay) {
+  BackingStoreManager& manager = BackingStoreManager::sharedManager();
+  const auto restore = qScopeGuard([&] { manager.setLockWaitForTesting(DayAppend::kLockWait); });
+  manager.setLockWaitForTesting(std::chrono::milliseconds(1));
+  for (const bool bySignal : {true, false}) {
+    StartedProgram p(shortSlices());
+    const QString day = QFileInfo(todaysText()).path();
+    const auto [inDay, beside] = entriesOfDay(day);
+    DayLockHolder holder(day);
+    ASSERT_TRUE(holder.holds());
+    runSliceToTheRatingPage(p);
+    {
+      test::ExpectWarnings held({QStringLiteral("is held by another running program")});
+      AlertAnswerer ok(QStringLiteral("OK"));
+      p.click(QStringLiteral("Log"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ok.seen.size() == 1; }, test::timeLimit(30000)));
+    }
+    test::ExpectWarnings quit({QStringLiteral("the program quit")});
+    AlertAnswerer none(QStringLiteral("OK"));
+    MainController& controller = p.program->shell().mainController();
+    EXPECT_EQ(runLoopWith(p,
+                          [&] {
+                            if (!bySignal)
+                              controller.tryToPerform(QStringLiteral("terminate"));
+                            else
+                              std::raise(SIGTERM);
+                          }),
+              0);
+    EXPECT_TRUE(none.seen.isEmpty()) << "nothing is asked about the slice";
+    EXPECT_EQ(entriesOfDay(day), std::pair(inDay, beside + 1)) << bySignal;
+  }
 }
 
 // Runs a slice and logs it, from the define page or the break offer.
@@ -575,6 +611,103 @@ TEST(Program, TheQuitActionEndsTheEventLoopAndAsksOnlyDuringASlice) {
   EXPECT_EQ(runLoopWith(p, [&] { controller.tryToPerform(QStringLiteral("terminate")); }), 0);
   EXPECT_EQ(ok.seen.size(), 1);
   EXPECT_EQ(quitsLogged(), 2);
+}
+
+// Starts a slice and takes it to its paused page, its soft break or its
+// rating page.
+const StateBase* toPage(StartedProgram& p, const QString& page) {
+  UserDefaults::standard().setValue(QStringLiteral("shouldUseSoftBreak"),
+                                    page == QLatin1String("soft break"));
+  Logger::sharedLogger().resetActualSecondsWorked(); // what a program quit before had worked
+  MainController& controller = p.program->shell().mainController();
+  if (current(p) != &states(p).defineTimeSliceState())
+    controller.tryToPerform(QStringLiteral("attemptToTriggerStartTimeSlice"));
+  if (current(p) == &states(p).defineTimeSliceState())
+    p.click(QStringLiteral("Start Time Slice"));
+  if (page == QLatin1String("paused"))
+    controller.tryToPerform(QStringLiteral("attemptToTriggerPauseTimeSlice"));
+  else
+    p.clock.advance(120);
+  if (page == QLatin1String("rating"))
+    controller.tryToPerform(QStringLiteral("attemptToTriggerEndTimeSlice"));
+  return current(p);
+}
+
+TEST(Program, AQuitOverAPausedOrEndedSliceAsksAndAnOKOnItsNextPageStillQuits) {
+  const QString asked = MainController::kQuitMessage + " | " + MainController::kQuitInformativeText;
+  for (const auto& [page, name] : {std::pair("paused", "PausedState"),
+                                   {"soft break", "SoftBreakState"},
+                                   {"rating", "RateTimeSliceState"}}) {
+    SCOPED_TRACE(page);
+    StartedProgram p(shortSlices());
+    const StateBase* shown = toPage(p, QString::fromLatin1(page));
+    ASSERT_EQ(shown->className(), QLatin1String(name));
+    MainController& controller = p.program->shell().mainController();
+    {
+      AlertAnswerer cancel(QStringLiteral("Cancel"));
+      EXPECT_FALSE(controller.terminate());
+      EXPECT_EQ(cancel.seen, QStringList{asked});
+      EXPECT_EQ(current(p), shown) << "Cancel keeps the page";
+    }
+    // The slice ends behind the question (the paused one by its hot key).
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+      controller.tryToPerform(QStringLiteral("attemptToTriggerEndTimeSlice"));
+      EXPECT_EQ(current(p), &states(p).rateTimeSliceState());
+    });
+    AlertAnswerer ok(QStringLiteral("OK"));
+    EXPECT_TRUE(controller.terminate());
+    EXPECT_EQ(ok.seen, QStringList{asked});
+  }
+}
+
+TEST(Program, MakeCurrentObjectiveIsDisabledAndDoesNothingWhileASliceIsUnderway) {
+  StartedProgram p(shortSlices());
+  MainController& controller = p.program->shell().mainController();
+  MainWindow* window = p.program->shell().appDelegate().mainWindow();
+  LogBookTableViewController& logBook = *window->controller().logBookTableViewController();
+  logOneSlice(p);
+  window->show();
+  controller.tryToPerform(QStringLiteral("toggleLogBook"));
+  p.clock.advance(1); // the logs are read a second after they changed
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logBook.numberOfRows() > 0; }, test::timeLimit(30000)));
+  UserDefaults& defaults = UserDefaults::standard();
+  defaults.setValue(QStringLiteral("tags"), QStringLiteral("current"));
+  const std::unique_ptr<QMenu> before = logBook.makeRowMenu(0);
+  EXPECT_TRUE(before->actions().at(0)->isEnabled());
+  toPage(p, QStringLiteral("paused"));
+  EXPECT_FALSE(logBook.makeRowMenu(0)->actions().at(0)->isEnabled());
+  // Opened before the slice began: disabled once the pointer reaches it, and
+  // chosen all the same, it does nothing.
+  Q_EMIT before->hovered(before->actions().at(0));
+  EXPECT_FALSE(before->actions().at(0)->isEnabled());
+  before->actions().at(0)->trigger();
+  EXPECT_EQ(defaults.string(QStringLiteral("tags")), QStringLiteral("current"));
+}
+
+TEST(Program, ShowHideLeavesAnOpenQuestionWaitingAndBringsItBack) {
+  StartedProgram p(shortSlices());
+  toPage(p, QStringLiteral("paused"));
+  MainWindow* window = p.program->shell().appDelegate().mainWindow();
+  window->show();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitFor([] { return qApp->applicationState() == Qt::ApplicationActive; },
+                              test::timeLimit(30000)));
+  MainController& controller = p.program->shell().mainController();
+  // Hidden with the window; shown again with it, later, from the event loop.
+  QTimer showAgain;
+  showAgain.setSingleShot(true);
+  QObject::connect(&showAgain, &QTimer::timeout,
+                   [&] { controller.tryToPerform(QStringLiteral("toggleKorvaneInterface")); });
+  QTimer::singleShot(0, &showAgain, [&] {
+    controller.tryToPerform(QStringLiteral("toggleKorvaneInterface"));
+    EXPECT_FALSE(window->isVisible());
+    showAgain.start(50);
+  });
+  AlertAnswerer ok(QStringLiteral("OK")); // answers only a question shown
+  p.click(QStringLiteral("Abort"));
+  EXPECT_EQ(ok.seen.size(), 1);
+  EXPECT_EQ(current(p), &states(p).defineTimeSliceState()) << "the answer acted";
 }
 
 TEST(Program, AMenuOfThePageClosesWhenThePageChangesUnderIt) {

@@ -305,6 +305,19 @@ TEST(WindowArtwork, EventViewTicksAndLabel) {
   EXPECT_EQ(inkRows(longLabel, 0, 70, 0, 10), 0);
 }
 
+// A title longer than the event's two lines shows its time and beginning.
+TEST(WindowArtwork, EventViewKeepsTheBeginningOfALongTitle) {
+  const QString title =
+      QStringLiteral("12:00 Quarterly review, ") + QStringLiteral("on and ").repeated(12);
+  const QString fitted =
+      GraphicsContext::textFittingHeight(title, KorvaneStyleKit::labelFont(), 198, 24);
+  ASSERT_TRUE(fitted.startsWith(QStringLiteral("12:00 Quarterly")) && fitted.endsWith(u'…'));
+  const auto drawn = [](const QString& label) {
+    return render(200, 32, [&] { KorvaneStyleKit::drawEventView({0, 0, 200, 32}, 0, 0, label); });
+  };
+  EXPECT_TRUE(drawn(title) == drawn(fitted));
+}
+
 TEST(WindowArtwork, BubbleIsALabelAndAChevronThatMayStandOutsideTheFrame) {
   for (double s : {1.0, 2.0}) {
     const QImage image = render(

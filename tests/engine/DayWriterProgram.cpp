@@ -14,7 +14,8 @@
 //     starts a store of packages named "<root> <number>.rtfd" in the
 //     folder, as the program's start does, and says "started".
 // With DAY_WRITER_REFUSES set, the extended attribute it names cannot be
-// given to a file, as a file system may refuse it.
+// given to a file, as a file system may refuse it. Each mode says "Busy" the
+// first time it finds a lock it waits for held by another writer.
 //   day_writer hold <day package>
 //     holds the day's lock, as another writer of the day does, says "held"
 //     and lets go of it when a line comes on its input.
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 using namespace kr;
 
@@ -72,6 +74,11 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList arguments = app.arguments();
   FileOperations::refuseAttributeForTesting(qgetenv("DAY_WRITER_REFUSES"));
+  FileLock::setWhenBusyForTesting([] {
+    static bool said = false;
+    if (!std::exchange(said, true))
+      say(QStringLiteral("Busy"));
+  });
   const QString mode = arguments.value(1);
   if (mode == QStringLiteral("start-up")) {
     say(QString::number(SplicesUnderWay::removeLeftovers()));

@@ -8,6 +8,7 @@
 #include "engine/LogFile.h"
 #include "engine/SplicesUnderWay.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/SupportPaths.h"
 #include "platform/richtext/RtfdPackage.h"
 
 #include "support/SplicedBytes.h"
@@ -27,6 +28,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
@@ -211,7 +213,8 @@ TEST_F(DayWritersTest, AStartLeavesWhatAWholeWriteUnderWayHasBesideThePackage) {
     EXPECT_EQ(leftovers(), "");
   }
   // Where no lock file can be made, a start leaves an interrupted write's
-  // copy; the sheet's next write puts it right.
+  // copy, and so does the sheet's next write, as another writer may be at
+  // it; the first write with the lock puts it right.
   const QString copy = dir.filePath(QStringLiteral(".kr-new-Now Pads 000001.rtfd-a1b2c3"));
   ASSERT_TRUE(QDir().mkpath(copy));
   QProcessEnvironment noLocks = QProcessEnvironment::systemEnvironment();
@@ -221,6 +224,8 @@ TEST_F(DayWritersTest, AStartLeavesWhatAWholeWriteUnderWayHasBesideThePackage) {
   EXPECT_TRUE(start.readAllStandardError().contains("none can be made in /sys/kr-no-such-folder"));
   EXPECT_TRUE(QFileInfo::exists(copy));
   EXPECT_TRUE(Writer({QStringLiteral("write"), sheet, QStringLiteral("third")}, noLocks).landed());
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_TRUE(Writer({QStringLiteral("write"), sheet, QStringLiteral("fourth")}).landed());
   EXPECT_EQ(leftovers(), "");
 }
 
@@ -403,6 +408,84 @@ TEST_F(DayWritersTest, ADayKeepsItsAclAndAttributesOrStaysAsItIsWithTheEntryBesi
   EXPECT_EQ(RtfdPackage::read(sheet).text.plainText(), QStringLiteral("after"));
   EXPECT_EQ(attributesOf(sheetText), textAttributes);
   EXPECT_EQ(attributesOf(QFile::encodeName(sheet)).count("user.kept"), 1u);
+}
+
+// The writer as user nobody, with a home of its own for the locks, and
+// `owned` its.
+struct Nobody {
+  QStringList launcher{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                       QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  bool setUp(const QString& home, const QStringList& owned) {
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    QDir().mkpath(home);
+    return std::all_of(owned.begin(), owned.end(), [](const QString& path) {
+      return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    });
+  }
+};
+
+// Another writer holds the day's lock file, which its folder lets this user
+// read but not write: it is waited for, and the entry lands once it is free.
+TEST_F(DayWritersTest, ALockFileThisUserCannotWriteIsHonouredWhileItIsHeld) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may give a day to user nobody";
+  const QString home = dir.filePath(QStringLiteral("home"));
+  Nobody nobody;
+  ASSERT_TRUE(nobody.setUp(home, {dir.path(), home, day, day + QStringLiteral("/TXT.rtf")}));
+  const QByteArray data = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+  const QString lock = SupportPaths::packageLockFile(day);
+  qputenv("XDG_DATA_HOME", data);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(lock).path()));
+  QFile file(lock);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("1\nKorvane-R\n\n") > 0);
+  file.close();
+  ASSERT_TRUE(::chown(QFile::encodeName(lock).constData(), 65534, 65534) == 0 &&
+              file.setPermissions(QFileDevice::ReadOwner) && file.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(file.handle(), LOCK_EX | LOCK_NB), 0);
+  Writer writer(nobody.launcher, append("U-AFTER"), nobody.environment);
+  EXPECT_TRUE(writer.says("Busy"));
+  file.close();
+  EXPECT_TRUE(writer.landed()) << writer.readAll().constData();
+  expectWhole({QStringLiteral("U-AFTER")});
+}
+
+// A day this user may not replace whole as it is, its package being root's
+// or its text's group one the user is not in, is left as it is, and the
+// entry goes beside it.
+TEST_F(DayWritersTest, ADayWhosePackageOrGroupAUserCannotKeepStaysAsItIs) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may give a day to user nobody";
+  const QByteArray text = QFile::encodeName(day + QStringLiteral("/TXT.rtf"));
+  const QString aside = LogFile::writtenAsidePath(day, 1);
+  // The package's owner, the group of the text (nobody's), and whether the
+  // entry is spliced in.
+  const std::tuple<uid_t, gid_t, bool> cases[] = {
+      {0, 65534, false}, {65534, 0, false}, {65534, 65534, true}};
+  for (const auto& [owner, group, spliced] : cases) {
+    SCOPED_TRACE(std::to_string(owner) + " " + std::to_string(group));
+    QDir(day).removeRecursively();
+    QDir(aside).removeRecursively();
+    SetUp();
+    Nobody nobody;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(nobody.setUp(home, {dir.path(), home}));
+    ASSERT_EQ(::chown(QFile::encodeName(day).constData(), owner, owner), 0);
+    ASSERT_EQ(::chown(text.constData(), 65534, group), 0);
+    ASSERT_EQ(::chmod(text.constData(), 0660), 0);
+    Writer writer(nobody.launcher, append("U-GROUP"), nobody.environment);
+    EXPECT_TRUE(writer.landed()) << writer.readAll().constData();
+    struct stat info {};
+    ASSERT_EQ(::stat(text.constData(), &info), 0);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    if (spliced)
+      expectWhole({QStringLiteral("U-GROUP")});
+    else
+      EXPECT_EQ(FullDataSet::loadRTFDFile(aside).timeSlices.size(), 1u);
+    EXPECT_EQ(bytesOf(day + QStringLiteral("/TXT.rtf")) == old, !spliced);
+  }
 }
 
 } // namespace

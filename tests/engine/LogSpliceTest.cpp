@@ -372,4 +372,40 @@ TEST_F(LogSpliceTest, AQuitWhileTheDayIsCopiedLeavesItWholeAndKeepsTheEntryBesid
   }
 }
 
+// Where no lock file can be made, neither the append nor a quit's entry
+// beside the day touches what other writers have under way: a splice's copy
+// in the day, a new package beside it.
+TEST_F(LogSpliceTest, WithoutALockFileAQuitLeavesWhatOtherWritersHaveUnderWay) {
+  writeBytes(text, pictureDay());
+  const QString theirCopy = day + QStringLiteral("/.kr-splice-0123456789abcdef-TXT.rtf");
+  writeBytes(theirCopy, "{\\rtf1 theirs");
+  const QString beside = LogFile::writtenAsidePath(day, 1);
+  const QString theirs = dir.filePath(".kr-new-" + QFileInfo(beside).fileName() + "-a1b2c3");
+  ASSERT_TRUE(QDir().mkpath(theirs));
+  const QByteArray data = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", "/sys/kr-no-such-folder");
+  const std::shared_ptr<void> restore(nullptr, [data](void*) { qputenv("XDG_DATA_HOME", data); });
+  manager().setBackgroundBytesForTesting(0);
+  test::ExpectWarnings expected({QStringLiteral("the program quit"), QStringLiteral("splices")});
+  std::promise<void> atCopy, quit, finished;
+  manager().setAppendHookForTesting([&, seen = false](AppendHandover::Step step, bool) mutable {
+    if (step == AppendHandover::Step::Finished)
+      finished.set_value();
+    if (step == AppendHandover::Step::Copy && !std::exchange(seen, true)) {
+      atCopy.set_value();
+      quit.get_future().wait();
+    }
+  });
+  QObject context;
+  ASSERT_TRUE(manager().appendLater(entry(QStringLiteral("U-QUIT")), store, &context,
+                                    [](bool, const std::optional<OwnAppend>&) {}));
+  ASSERT_EQ(atCopy.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  manager().finishAppendsAtQuit(0);
+  quit.set_value();
+  ASSERT_EQ(finished.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  manager().setAppendHookForTesting({});
+  EXPECT_EQ(idsIn(beside), QStringList{QStringLiteral("U-QUIT")});
+  EXPECT_TRUE(QFileInfo::exists(theirCopy) && QFileInfo::exists(theirs));
+}
+
 } // namespace

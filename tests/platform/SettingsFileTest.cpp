@@ -42,6 +42,13 @@ protected:
   QString path() const { return dir.filePath(QStringLiteral("settings.conf")); }
   QString lock() const { return SettingsFile::lockPath(path()); }
   QByteArray encodedLock() const { return QFile::encodeName(lock()); }
+  // Events until `done`, or a minute.
+  static void until(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < kr::test::timeLimit(60000))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   void writeLock(const QByteArray& text) {
     QFile file(lock());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -154,13 +161,6 @@ TEST_F(SettingsFileTest, AStaleLockOfThisUserIsTakenOver) {
 // A write the held lock stopped is tried again before anything is said; the
 // alert comes when the retry finds it held too.
 TEST_F(SettingsFileTest, AWriteTheLockHeldUpIsTriedAgainBeforeItIsSaid) {
-  // Events until `done`, or a minute.
-  const auto until = [](const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < kr::test::timeLimit(60000))
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  };
   for (const bool freedBeforeTheRetry : {true, false}) {
     SCOPED_TRACE(freedBeforeTheRetry);
     kr::test::ConsoleCapture console;
@@ -187,6 +187,29 @@ TEST_F(SettingsFileTest, AWriteTheLockHeldUpIsTriedAgainBeforeItIsSaid) {
     EXPECT_TRUE(defaults.flush());
   }
   EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("count")), 9);
+}
+
+// A change made while the retry is awaited, its write stopped by the held
+// lock too, brings no alert before the retry does.
+TEST_F(SettingsFileTest, AChangeBeforeTheRetryLeavesTheAlertToTheRetry) {
+  kr::test::ConsoleCapture console;
+  writeLock(QByteArray::number(qint64(::getpid())) + "\nKorvane-R\n\n");
+  const int held = ::open(encodedLock().constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  UserDefaults defaults(path());
+  QSignalSpy told(&defaults, &UserDefaults::cannotWrite);
+  for (const char* key : {"count", "other"}) {
+    defaults.setValue(QString::fromLatin1(key), 9);
+    defaults.waitForWritesForTesting();
+  }
+  EXPECT_TRUE(console.contains(QStringLiteral("tried again")));
+  EXPECT_TRUE(told.isEmpty()) << "said before the retry";
+  defaults.flush(); // the retry, brought forward
+  until([&] { return !told.isEmpty(); });
+  EXPECT_EQ(told.size(), 1);
+  ::close(held);
+  EXPECT_TRUE(defaults.flush());
+  EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("other")), 9);
 }
 
 int noLocks(int, int) {

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,4 +227,25 @@ TEST(FilePanelPresenter, AFolderPanelAnswersTheFolderTypedOrPicked) {
             clickAccept(dialog);
           }),
       folder);
+}
+
+// A file's path typed into a folder panel and Return: the panel stays, and a
+// line under the field says that it is a file, until the field changes.
+TEST(FilePanelPresenter, AFolderPanelSaysThatAFileTypedIsNoFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QFile(root.filePath(QStringLiteral("work.ics"))).open(QIODevice::WriteOnly));
+  EXPECT_FALSE(chooseFolder(root.path(), [&](QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* note = dialog.findChild<QLabel*>(QStringLiteral("notAFolderNote"));
+    ASSERT_TRUE(note && !note->isVisibleTo(&dialog));
+    QApplication::setActiveWindow(&dialog); // typed as a user types: the field has the focus
+    edit->setFocus();
+    QTest::keyClicks(edit, root.filePath(QStringLiteral("work.ics")));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(note->isVisibleTo(&dialog) ? note->text() : QString(),
+              QStringLiteral("\u201Cwork.ics\u201D is a file, not a folder."));
+    QTest::keyClick(edit, Qt::Key_Backspace); // the field changed: the line goes
+    EXPECT_FALSE(note->isVisibleTo(&dialog));
+    dialog.reject();
+  }));
 }

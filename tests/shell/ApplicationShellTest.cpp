@@ -201,7 +201,7 @@ TEST(ApplicationShell, QuittingOutsideASliceSavesThePadsAndQuitsAtOnce) {
   EXPECT_EQ(m.hooksCalled, QStringList{QStringLiteral("pads saved")});
 }
 
-TEST(ApplicationShell, QuittingARunningSliceAsksAndCancelOrAnOKGivenAfterItEndedQuitsNothing) {
+TEST(ApplicationShell, QuittingASliceAsksAndAnOKGivenAfterItsPageChangedStillQuits) {
   Machine m;
   markLaunchedBefore(m);
   ApplicationShell shell(contextFor(m));
@@ -223,20 +223,27 @@ TEST(ApplicationShell, QuittingARunningSliceAsksAndCancelOrAnOKGivenAfterItEnded
   EXPECT_TRUE(m.hooksCalled.isEmpty());
   EXPECT_EQ(shell.stateMachine().currentState(), &running);
 
-  // The slice ends behind the question: "OK" was about the running slice.
+  // The slice ends behind the question: "OK" was about the slice, which the
+  // rating page still holds.
   m.alerts.answers = {0};
   m.alerts.whileOpen = [&](const Alert&) { running.stopTimeSlice(); };
-  EXPECT_FALSE(shell.quit());
-  m.alerts.whileOpen = nullptr;
-  EXPECT_EQ(m.quits, 0);
-  EXPECT_TRUE(m.hooksCalled.isEmpty());
-  EXPECT_EQ(shell.stateMachine().currentState(), &shell.stateLinkingHelper().rateTimeSliceState());
-
-  // The rating page quits without asking.
   EXPECT_TRUE(shell.quit());
-  EXPECT_EQ(m.alerts.shown.size(), 2);
+  m.alerts.whileOpen = nullptr;
   EXPECT_EQ(m.quits, 1);
   EXPECT_EQ(m.hooksCalled, QStringList{QStringLiteral("pads saved")});
+  EXPECT_EQ(shell.stateMachine().currentState(), &shell.stateLinkingHelper().rateTimeSliceState());
+
+  // The rating page asks as well; an OK once the slice is given up is about
+  // nothing that is left.
+  m.alerts.answers = {1, 0};
+  EXPECT_FALSE(shell.quit());
+  m.alerts.whileOpen = [&](const Alert&) {
+    shell.stateMachine().triggerTransition(QStringLiteral("skipLogging"));
+  };
+  EXPECT_FALSE(shell.quit());
+  EXPECT_EQ(m.alerts.shown.size(), 4);
+  EXPECT_EQ(m.alerts.shown[3].messageText, m.alerts.shown[0].messageText);
+  EXPECT_EQ(m.quits, 1);
 }
 
 TEST(ApplicationShell, StatePageIsShownWithItsFirstResponder) {

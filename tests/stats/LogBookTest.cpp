@@ -7,6 +7,7 @@
 #include "engine/FullTimeSlice.h"
 #include "engine/LogFileManager.h"
 #include "kit/text/ObjectiveTextView.h"
+#include "platform/drawing/GraphicsContext.h"
 #include "platform/drawing/SystemFont.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfdPackage.h"
@@ -30,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -249,6 +251,27 @@ TEST_F(LogBookTest, HeightsLeaveOutOneFinalLineBreakAndAddTheTagLine) {
   const QString longText = QString(QStringLiteral("word ")).repeated(60);
   EXPECT_GT(LogBookTableViewController::rowHeight(slice(longText, ""), 150),
             LogBookTableViewController::rowHeight(slice(longText, ""), 600));
+}
+
+// Tags that wrap grow their row by their further lines, drawn above the
+// row's one-line tag band.
+TEST_F(LogBookTest, ARowGrowsForTagsThatWrap) {
+  FullTimeSlice tagged, oneTag;
+  tagged.setTagString(QStringLiteral("tag000,").repeated(204));
+  oneTag.setTagString(QStringLiteral("a"));
+  const double beyond = LogBookColumnView::tagHeightBeyondOneLine(
+      LogBookColumnView::formatTagsString(tagged.tagString()), 300);
+  const double height = LogBookTableViewController::rowHeight(tagged, 300);
+  EXPECT_DOUBLE_EQ(height, LogBookTableViewController::rowHeight(oneTag, 300) + beyond);
+  QImage image(300, int(std::ceil(height)), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  LogBookColumnView::forSlice(tagged, {}).draw(&painter, QRectF(QPointF(), image.size()));
+  int ink = 0;
+  for (int y = std::max(0, image.height() - 18 - int(beyond)); y < image.height() - 18; ++y)
+    for (int x = 0; x < 300; ++x)
+      ink += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 1000);
 }
 
 TEST_F(LogBookTest, RowHeightsFollowTheColumnWidth) {

@@ -154,7 +154,22 @@ TEST_F(PercentPagesWebTest, EveryPageDrawsWithoutErrorsOverAnEmptyLog) {
   ASSERT_TRUE(waitForCount(QStringLiteral("#legend li"), 4));
   EXPECT_EQ(texts(QStringLiteral("#value_table td.value")),
             (QStringList{"Less than one minute", "0", "0"}));
-  EXPECT_EQ(count(QStringLiteral("path.ct-slice-donut")), 4);
+  // No level has time: no slice, and no "0%" labels piled on one another.
+  EXPECT_EQ(count(QStringLiteral("path.ct-slice-donut")), 0);
+  EXPECT_EQ(count(QStringLiteral("text.ct-label")), 0);
   screenshot(QStringLiteral("report-empty.png"));
   EXPECT_FALSE(console.contains(QStringLiteral("script error")));
+}
+
+// A level without time draws neither its slice nor a "0%" over the label of
+// the level beside it.
+TEST_F(PercentPagesWebTest, TheReportLeavesOutALevelWithoutTime) {
+  ASSERT_TRUE(logs.add(berlin(2026, 3, 30, 9), 300, QStringLiteral("experienced flow")));
+  ASSERT_TRUE(logs.add(berlin(2026, 3, 30, 10), 3000, QStringLiteral("good")));
+  ASSERT_TRUE(logs.add(berlin(2026, 3, 31, 9), 2700, QStringLiteral("distracted")));
+  reloadLogs();
+  showStatistic(4);
+  ASSERT_TRUE(waitForCount(QStringLiteral("#legend li"), 4));
+  EXPECT_EQ(count(QStringLiteral("path.ct-slice-donut")), 3);
+  EXPECT_EQ(texts(QStringLiteral("text.ct-label")), (QStringList{"5%", "50%", "45%"}));
 }

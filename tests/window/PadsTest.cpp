@@ -470,6 +470,7 @@ TEST_F(Pads, ASheetIsWholeAfterAPageTurnThatReturnedBeforeItWasLaidOut) {
   EXPECT_FALSE(laidOutToTheEnd(view));
   // Typed at the top, then the page turns away and straight back, while the
   // text left is written in the background.
+  QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
   QTest::keyClicks(&view, QStringLiteral("on top "));
   ASSERT_TRUE(pad->previousSheet());
   ASSERT_TRUE(waitForSheet(*pad));
@@ -532,6 +533,7 @@ TEST_F(Pads, ALongSheetIsBuiltInTheBackgroundAndShownWholeAndEditable) {
   EXPECT_TRUE(pad->noticeLabel()->isHidden());
   EXPECT_EQ(snapshot(dir.path()), before);
   // Edited like any sheet: typed, undone, written back.
+  QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
   QTest::keyClicks(&view, QStringLiteral("top "));
   EXPECT_TRUE(view.document()->isModified());
   view.undo();
@@ -683,7 +685,7 @@ TEST_F(Pads, ALongSheetEditedRightAfterItIsShownIsAutosavedWholeOnceItsStepsAreO
   ASSERT_TRUE(view.isEncodingInSteps());
   const RtfChunkCache* cache = RtfChunkCache::find(view.document());
   ASSERT_NE(cache, nullptr);
-  view.setTextCursor(QTextCursor(view.document()));
+  QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
   QTest::keyClicks(&view, QStringLiteral("early "));
   const int staleBefore = cache->staleBlocks();
   ASSERT_GT(staleBefore, 4 * RtfChunkCache::kBlocksPerChunk);

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace kr;
@@ -289,6 +290,29 @@ TEST(TimeReadouts, BreakRowsReadTheirTimer) {
             DateHelper::sharedHelper()
                 .formatDateAsTimeWithAmPmIfAppropriate(clock.nowAsDate().addMSecs(524600))
                 .plainText());
+}
+
+// A clock set back during a slice or a break: the timer waits for it to catch
+// up, and the read-outs hold what they showed, never below 0, until then.
+TEST(TimeReadouts, AClockSetBackHoldsTheRowsUntilItCatchesUp) {
+  for (const double ranFor : {20.4, 0.4, 59.0}) {
+    test::TestClock clock;
+    Timer timer(600);
+    TimeSliceElapsedAndEndTimeIndicatorHideableFragmentWall slice;
+    BreakElapsedAndEndTimeIndicatorHideableFragmentWall pause;
+    slice.viewModel = pause.viewModel = [&] { return timer.viewModel(); };
+    slice.sliceTotal = [] { return std::int64_t{600}; };
+    const auto shown = [&] {
+      slice.updateState();
+      pause.updateState();
+      return (slice.elapsedTextField()->text() + pause.elapsedTextField()->text()).toStdString();
+    };
+    clock.advance(ranFor);
+    const std::string before = shown();
+    clock.set(clock.now() - 3 * 3600.0);
+    EXPECT_EQ(shown(), before) << ranFor;
+    EXPECT_EQ(before.find('-'), std::string::npos) << before;
+  }
 }
 
 // The end times keep the day-half marker in its own font; a time without

@@ -8,9 +8,12 @@
 #include "platform/services/UrlOpenerAPI.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -137,14 +140,25 @@ void NowAndLaterBoardTextView::keyPressEvent(QKeyEvent* event) {
   if (takeTypedAhead(event))
     return;
   applyTypedAhead();
-  // An edit by command waits for no sheet still being read: it is counted
-  // as not kept.
-  if (loading_ && (commandForKey(*event) != Command::none || event->matches(QKeySequence::Undo) ||
-                   event->matches(QKeySequence::Redo) || event->matches(QKeySequence::Paste) ||
-                   event->matches(QKeySequence::Cut))) {
-    ++keysNotKept_;
-    event->accept();
-    return;
+  // An edit by command waits for no sheet still being read: what it would
+  // have changed is counted as not kept. Cut, Redo, and Undo with no key
+  // held, find nothing there to act on.
+  if (loading_) {
+    const bool undo = event->matches(QKeySequence::Undo);
+    bool command = true;
+    if (event->matches(QKeySequence::Paste)) {
+      const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+      if (pasted && !pasted->formats().isEmpty())
+        ++notKept_.pastes;
+    } else if (commandForKey(*event) != Command::none || (undo && hasTypedAhead())) {
+      ++notKept_.commands;
+    } else {
+      command = undo || event->matches(QKeySequence::Redo) || event->matches(QKeySequence::Cut);
+    }
+    if (command) {
+      event->accept();
+      return;
+    }
   }
   if (movesFocusOn(*event)) {
     const bool backwards =

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTextOption>
 
@@ -146,15 +147,29 @@ public:
   void applyTypedAhead();
   // Keys typed while a long sheet is read (after showSheetLoading()) are
   // held for it in the same way: characters, Tab and Return, a Backspace
-  // taking back the last of them. What would change a text not seen yet
-  // (Delete, Backspace past them, the format, undo and paste commands) is
-  // counted as not kept. They wait past showSheetDocument() until the
-  // caller, having placed the caret, applies them as one edit, or drops
-  // them (a sheet shown read-only, a page turned, the pad hidden). Each
-  // returns how many typed characters were not kept.
-  bool holdsKeysForSheet() const { return holdsForSheet_ || keysNotKept_ > 0; }
-  int applyKeysHeldForSheet();
-  int dropKeysHeldForSheet();
+  // taking back the last of them or, with none to take back, held too.
+  // What would change a text not seen yet otherwise (Delete, a paste, the
+  // format commands, Undo of the keys held) is counted as not kept; what
+  // would find nothing to act on (Cut, Redo, Undo with no key held) is
+  // not. They wait past showSheetDocument() until the caller, having placed
+  // the caret, applies them as one edit, or drops them (a sheet shown
+  // read-only, a page turned, the pad hidden). Each returns what was not
+  // kept.
+  struct NotKept {
+    // Keys that type or delete, one for each character they would type.
+    int characters = 0;
+    int pastes = 0;
+    // Undo and the format and field commands.
+    int commands = 0;
+    bool any() const { return characters > 0 || pastes > 0 || commands > 0; }
+  };
+  bool holdsKeysForSheet() const { return holdsForSheet_ || notKept_.any(); }
+  // Whether `event` (sent to an editor) types at its caret: a key that
+  // types a character, Tab, Return, Backspace or Delete, a paste by key, or
+  // an input method's text.
+  static bool typesAtCaret(const QEvent& event);
+  NotKept applyKeysHeldForSheet();
+  NotKept dropKeysHeldForSheet();
   // Runs before keys typed ahead are laid out: a request to quit that waits
   // outside the window's events (a signal) is served first.
   static void setBeforeTypedAhead(std::function<void()> serve);
@@ -244,6 +259,9 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // While a sheet is read, Tab is held for it as the other keys are, not
+  // taken for a move to the next control (a read-only editor lets it go).
+  bool focusNextPrevChild(bool next) override;
   // After an edit of the user's: the typing rules, then the text options.
   virtual void userEdited(const UserEdit& edit);
   // Replaces the whole text as no edit of the user's: no change is announced
@@ -292,6 +310,14 @@ private:
   bool holdForSheet(QKeyEvent* event);
   void holdCommittedText(const QString& text);
   static int charactersOf(const std::unique_ptr<QKeyEvent>& key);
+  // What a key typed ahead does to the text, for the undo steps.
+  enum class KeyKind { other, character, backspace, deletion };
+  static KeyKind kindOf(const QKeyEvent& key);
+  // Whether a batch beginning with `first` goes on from where the last
+  // batch typed ahead left the text: it then joins that batch's undo step,
+  // as keys typed one at a time join the step of those before them.
+  bool continuesTypedAhead(const QKeyEvent& first) const;
+  void rememberTypedAheadEnd(const QKeyEvent& last);
   // Keys typed ahead straight into the text, without the editor's layout.
   void insertTypedAheadUnlaidOut();
   void followSetting(const QString& key);
@@ -321,7 +347,17 @@ private:
   std::vector<std::unique_ptr<QKeyEvent>> typedAhead_;
   bool typeAheadPosted_ = false;
   bool holdsForSheet_ = false;
-  int keysNotKept_ = 0;
+  NotKept notKept_;
+  // Where the last batch typed ahead left the text.
+  struct TypedAheadEnd {
+    const QTextDocument* document = nullptr;
+    int undoSteps = -1;
+    int characters = -1;
+    int caret = -1;
+    KeyKind kind = KeyKind::other;
+    QTextCharFormat format;
+  };
+  TypedAheadEnd typedAheadEnd_;
   bool layoutStopped_ = false;
   QTimer* encodeSteps_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // is read, and its layout while the program quits.
 #include "kit/text/NowAndLaterBoardTextView.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QTextCursor>
@@ -42,14 +43,19 @@ bool NowAndLaterBoardTextView::holdForSheet(QKeyEvent* event) {
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
     return false;
   const QString text = event->text();
-  if (event->key() == Qt::Key_Backspace && !typedAhead_.empty()) {
+  const int key = event->key();
+  if (key == Qt::Key_Backspace && !typedAhead_.empty() &&
+      typedAhead_.back()->key() != Qt::Key_Backspace) {
     // Takes back the last key held, which nobody has seen yet.
     typedAhead_.pop_back();
-  } else if (isDeletion(*event)) {
+  } else if (key == Qt::Key_Delete) {
     // It would delete from a text not seen yet.
-    ++keysNotKept_;
-  } else if (isReturn(*event) ||
+    ++notKept_.characters;
+  } else if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+             isReturn(*event) ||
              (!text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t'))) {
+    // A Backspace with no key held to take back deletes where the caret is
+    // given, as it would have in the sheet shown.
     typedAhead_.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event->clone())));
     holdsForSheet_ = true;
   } else {
@@ -59,13 +65,34 @@ bool NowAndLaterBoardTextView::holdForSheet(QKeyEvent* event) {
   return true;
 }
 
+bool NowAndLaterBoardTextView::typesAtCaret(const QEvent& event) {
+  if (event.type() == QEvent::InputMethod)
+    return !static_cast<const QInputMethodEvent&>(event).commitString().isEmpty();
+  if (event.type() != QEvent::KeyPress)
+    return false;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  if (key.matches(QKeySequence::Paste))
+    return true;
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const QString text = key.text();
+  return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || isReturn(key) ||
+         isDeletion(key) || (!text.isEmpty() && text.at(0).isPrint());
+}
+
+bool NowAndLaterBoardTextView::focusNextPrevChild(bool next) {
+  if (loading_ && !tabChangesFocus())
+    return false;
+  return QTextEdit::focusNextPrevChild(next);
+}
+
 void NowAndLaterBoardTextView::holdCommittedText(const QString& text) {
   typedAhead_.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, 0, Qt::NoModifier, text));
   holdsForSheet_ = true;
 }
 
-int NowAndLaterBoardTextView::applyKeysHeldForSheet() {
-  const int notKept = std::exchange(keysNotKept_, 0);
+NowAndLaterBoardTextView::NotKept NowAndLaterBoardTextView::applyKeysHeldForSheet() {
+  const NotKept notKept = std::exchange(notKept_, NotKept());
   if (loading_)
     return notKept;
   holdsForSheet_ = false;
@@ -73,12 +100,12 @@ int NowAndLaterBoardTextView::applyKeysHeldForSheet() {
   return notKept;
 }
 
-int NowAndLaterBoardTextView::dropKeysHeldForSheet() {
-  int notKept = std::exchange(keysNotKept_, 0);
+NowAndLaterBoardTextView::NotKept NowAndLaterBoardTextView::dropKeysHeldForSheet() {
+  NotKept notKept = std::exchange(notKept_, NotKept());
   if (!holdsForSheet_)
     return notKept;
   for (const auto& key : typedAhead_)
-    notKept += charactersOf(key);
+    notKept.characters += charactersOf(key);
   typedAhead_.clear();
   holdsForSheet_ = false;
   return notKept;
@@ -132,12 +159,48 @@ void NowAndLaterBoardTextView::applyTypedAhead() {
   std::vector<std::unique_ptr<QKeyEvent>> keys;
   keys.swap(typedAhead_);
   // One edit: the document tells its layout of the change once, at the end.
-  QTextCursor batch(document());
-  batch.beginEditBlock();
+  // Begun at the caret, which Undo puts back there.
+  QTextCursor batch = textCursor();
+  if (continuesTypedAhead(*keys.front()))
+    batch.joinPreviousEditBlock();
+  else
+    batch.beginEditBlock();
   for (const auto& key : keys)
     typeKey(key.get());
   batch.endEditBlock();
+  rememberTypedAheadEnd(*keys.back());
   ensureCursorVisible();
+}
+
+NowAndLaterBoardTextView::KeyKind NowAndLaterBoardTextView::kindOf(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Backspace)
+    return KeyKind::backspace;
+  if (key.key() == Qt::Key_Delete)
+    return KeyKind::deletion;
+  const QString text = key.text();
+  return !isReturn(key) && !text.isEmpty() && text.at(0).isPrint() ? KeyKind::character
+                                                                   : KeyKind::other;
+}
+
+bool NowAndLaterBoardTextView::continuesTypedAhead(const QKeyEvent& first) const {
+  // Characters typed on, or Backspace or Delete pressed again, where the
+  // last batch ended, with nothing else done in between (no other edit, no
+  // undo, the caret not moved, the typing format not changed).
+  const TypedAheadEnd& end = typedAheadEnd_;
+  const QTextCursor caret = textCursor();
+  return end.kind != KeyKind::other && kindOf(first) == end.kind && end.document == document() &&
+         end.undoSteps == document()->availableUndoSteps() &&
+         end.characters == document()->characterCount() && end.caret == caret.position() &&
+         !caret.hasSelection() && end.format == currentCharFormat();
+}
+
+void NowAndLaterBoardTextView::rememberTypedAheadEnd(const QKeyEvent& last) {
+  typedAheadEnd_ = {document(),
+                    document()->availableUndoSteps(),
+                    document()->characterCount(),
+                    textCursor().position(),
+                    kindOf(last),
+                    currentCharFormat()};
 }
 
 void NowAndLaterBoardTextView::insertTypedAheadUnlaidOut() {

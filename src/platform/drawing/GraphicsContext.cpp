@@ -283,6 +283,36 @@ QSizeF GraphicsContext::measureText(const QString& text, const QFont& font, doub
       .size();
 }
 
+QString GraphicsContext::textFittingHeight(const QString& text, const QFont& font, double width,
+                                           double height) {
+  const auto fits = [&](const QString& candidate) {
+    return measureText(candidate, font, width).height() <= height;
+  };
+  if (fits(text))
+    return text;
+  const QChar ellipsis(0x2026);
+  const auto cut = [&](qsizetype length) {
+    // Never half of a pair of surrogates, nor blanks before the ellipsis.
+    if (length > 0 && length < text.size() && text.at(length).isLowSurrogate())
+      --length;
+    return QStringView(text).left(length).trimmed().toString() + ellipsis;
+  };
+  if (!fits(cut(0)))
+    return text;
+  // The longest beginning that fits, by halving: a longer one never needs
+  // fewer lines.
+  qsizetype fitting = 0;
+  qsizetype tooLong = text.size();
+  while (tooLong - fitting > 1) {
+    const qsizetype middle = fitting + (tooLong - fitting) / 2;
+    if (fits(cut(middle)))
+      fitting = middle;
+    else
+      tooLong = middle;
+  }
+  return cut(fitting);
+}
+
 QRectF GraphicsContext::deviceRect(const QRectF& rect) const {
   return QRectF(rect.x(), height_ - rect.y() - rect.height(), rect.width(), rect.height());
 }

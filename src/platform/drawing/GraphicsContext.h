@@ -106,6 +106,11 @@ public:
                 Qt::Alignment alignment = Qt::AlignLeft);
   // The height the text needs when wrapped to `width` (unbounded height).
   static QSizeF measureText(const QString& text, const QFont& font, double width);
+  // The text as it fits `height` wrapped to `width`: whole where it fits,
+  // else as much of its beginning as fits followed by an ellipsis; whole too
+  // where not even the ellipsis fits.
+  static QString textFittingHeight(const QString& text, const QFont& font, double width,
+                                   double height);
 
   // Maps a rectangle of drawing coordinates to the device's y-down ones.
   QRectF deviceRect(const QRectF& rect) const;

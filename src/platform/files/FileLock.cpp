@@ -1,17 +1,15 @@
 #include "platform/files/FileLock.h"
 
 #include "platform/QnLog.h"
+#include "platform/files/LockHolder.h"
+#include "platform/files/LockRenewal.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,7 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -51,10 +51,12 @@ bool mayNotMake(int code) { return code == EACCES || code == EPERM || code == ER
 std::mutex stateMutex;
 // The folders of lock files said on the console once.
 std::set<QString> saidFolders;
-// The lock files this process holds without flock, which only their
-// existence makes locks: another writer of this process waits for them as
-// for another program's.
-std::set<QByteArray> heldByExistence;
+// The lock files a writer of this process looks into or holds: one writer
+// at a time, so that none takes another's for left behind, and none makes
+// one again before the writer giving it back has removed it.
+std::set<QByteArray> claimed;
+// The lock files had without a lock, by how many writers.
+std::map<QByteArray, int> hadWithoutLock;
 
 // Says `what` (with "%1" for the folder) of the folder of the lock file
 // `path`, once a run.
@@ -75,11 +77,6 @@ void sayCannotLock(const QString& path, int code) {
               .arg(QStringLiteral("%1"), errnoText(code)));
 }
 
-bool isHeldHere(const QByteArray& path) {
-  const std::lock_guard guard(stateMutex);
-  return heldByExistence.count(path) > 0;
-}
-
 // Makes `folder` and the folders above it that are missing: 0, or why the
 // first that could not be made was not.
 int makeFolder(const QByteArray& folder) {
@@ -95,57 +92,32 @@ int makeFolder(const QByteArray& folder) {
   return ::mkdir(folder.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
 }
 
-QByteArray holderText() {
-  return QByteArray::number(qint64(::getpid())) + '\n' +
-         QCoreApplication::applicationName().toUtf8() + '\n' +
-         QSysInfo::machineHostName().toUtf8() + '\n';
-}
-
 bool writeHolder(int fd) {
-  const QByteArray text = holderText();
+  const QByteArray text = LockHolder::ownText();
   return ::ftruncate(fd, 0) == 0 &&
          ::pwrite(fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
 }
 
-// Whether the process named in a lock file's text still runs on this machine.
-bool holderRuns(const QByteArray& text) {
-  const QList<QByteArray> lines = text.split('\n');
-  bool ok = false;
-  const qint64 pid = lines.value(0).toLongLong(&ok);
-  if (!ok || pid <= 0 || pid == ::getpid())
-    return false;
-  const QByteArray host = lines.value(2);
-  if (!host.isEmpty() && host != QSysInfo::machineHostName().toUtf8())
-    return true; // another machine's: only its age tells
-  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+// What the lock file open at `fd` says, and how it is; nothing when it
+// cannot be read.
+std::optional<QByteArray> readHolder(int fd, struct stat* info) {
+  char text[512];
+  const ssize_t n = ::pread(fd, text, sizeof text, 0);
+  if (n < 0 || ::fstat(fd, info) != 0)
+    return std::nullopt;
+  return QByteArray(text, n);
 }
+
+qint64 ageOf(time_t modified) { return std::abs(qint64(std::time(nullptr) - modified)); }
 
 // Whether a lock file that no one has locked was left behind: by the age of
 // an empty one (its writer may be about to lock it), else by its writer.
-bool isStale(const QByteArray& holder, time_t modified) {
-  const auto age = std::abs(std::time(nullptr) - modified);
-  if (holder.isEmpty())
-    return age > FileLock::kEmptyStaleAge.count();
-  return !holderRuns(holder) || age > FileLock::kStaleAge.count();
-}
-
-// Whether a lock file held by its existence alone was left behind: an
-// empty one by its age, one naming this process when it holds it no more,
-// one naming another machine's process by its age, and one naming another
-// process of this machine once that process is gone.
-bool isLeftBehind(const QByteArray& path, const QByteArray& holder, time_t modified) {
-  const auto age = std::abs(std::time(nullptr) - modified);
-  if (holder.isEmpty())
-    return age > FileLock::kEmptyStaleAge.count();
-  const QList<QByteArray> lines = holder.split('\n');
-  bool ok = false;
-  const qint64 pid = lines.value(0).toLongLong(&ok);
-  if (ok && pid == ::getpid())
-    return !isHeldHere(path);
-  const QByteArray host = lines.value(2);
-  if (ok && pid > 0 && !host.isEmpty() && host != QSysInfo::machineHostName().toUtf8())
-    return age > FileLock::kStaleAge.count();
-  return !holderRuns(holder);
+bool isStale(const QByteArray& text, time_t modified) {
+  if (text.isEmpty())
+    return ageOf(modified) > FileLock::kEmptyStaleAge.count();
+  const LockHolder holder = LockHolder::parse(text);
+  return holder.pid == ::getpid() || (holder.isOfThisMachine() && holder.isGone(modified)) ||
+         ageOf(modified) > FileLock::kStaleAge.count();
 }
 
 // Who holds the lock file at `path`, as its text names them: " (name,
@@ -154,20 +126,23 @@ QString holderOf(const QByteArray& path) {
   const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0)
     return {};
-  char text[512];
   struct stat info {};
-  const ssize_t n =
-      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::pread(fd, text, sizeof text, 0) : -1;
+  const std::optional<QByteArray> text =
+      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? readHolder(fd, &info) : std::nullopt;
   ::close(fd);
-  const QList<QByteArray> lines = QByteArray(text, n > 0 ? n : 0).split('\n');
-  bool ok = false;
-  const qint64 pid = lines.value(0).toLongLong(&ok);
-  if (!ok || pid <= 0)
-    return {};
-  const QString name = QString::fromUtf8(lines.value(1)).left(40);
-  return name.isEmpty() ? QStringLiteral(" (process %1)").arg(pid)
-                        : QStringLiteral(" (%1, process %2)").arg(name).arg(pid);
+  return text ? LockHolder::parse(*text).described() : QString();
 }
+
+bool sameFile(int fd, const QByteArray& path) {
+  struct stat mine {};
+  struct stat there {};
+  return ::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &there) == 0 &&
+         mine.st_ino == there.st_ino && mine.st_dev == there.st_dev;
+}
+
+// Never through a link, never waiting on a pipe; the kind is checked
+// before a byte is read.
+constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 
 } // namespace
 
@@ -179,16 +154,26 @@ void FileLock::setLockCallForTesting(int (*call)(int fd, int operation)) {
   lockCall = call ? call : ::flock;
 }
 
+void FileLock::setClockForTesting(std::function<std::chrono::steady_clock::time_point()> now) {
+  LockRenewal::setClock(std::move(now));
+}
+
+bool FileLock::isHadWithoutLock(const QString& path) {
+  const std::lock_guard guard(stateMutex);
+  return hadWithoutLock.count(QFile::encodeName(path)) > 0;
+}
+
 bool FileLock::acquire(std::chrono::milliseconds wait, QString* why,
                        const std::function<bool()>& stop) {
   if (isHeld())
     return true;
   foundHeld_ = false;
-  QElapsedTimer waited;
-  waited.start();
+  watched_ = {};
+  companionWatched_ = {};
+  const auto began = LockRenewal::now();
   unsigned long pause = kFirstRetryMilliseconds;
   for (;;) {
-    switch (tryOnce(why)) {
+    switch (attempt(why)) {
     case Attempt::Taken:
       return true;
     case Attempt::Refused:
@@ -199,7 +184,7 @@ bool FileLock::acquire(std::chrono::milliseconds wait, QString* why,
         whenBusy();
       break;
     }
-    if (waited.elapsed() >= wait.count() || (stop && stop())) {
+    if (LockRenewal::now() - began >= wait || (stop && stop())) {
       *why =
           QStringLiteral("is held by another running program") + holderOf(QFile::encodeName(path_));
       foundHeld_ = true;
@@ -210,13 +195,32 @@ bool FileLock::acquire(std::chrono::milliseconds wait, QString* why,
   }
 }
 
+// One try, while no other writer of this process looks into the lock file
+// or holds it.
+FileLock::Attempt FileLock::attempt(QString* why) {
+  if (!claimed_) {
+    const std::lock_guard guard(stateMutex);
+    if (!claimed.insert(QFile::encodeName(path_)).second)
+      return Attempt::Busy;
+    claimed_ = true;
+  }
+  const Attempt result = tryOnce(why);
+  if (fd_ < 0 && made_ < 0 && borrowed_ < 0)
+    giveUpClaim();
+  return result;
+}
+
+void FileLock::giveUpClaim() {
+  if (!std::exchange(claimed_, false))
+    return;
+  const std::lock_guard guard(stateMutex);
+  claimed.erase(QFile::encodeName(path_));
+}
+
 FileLock::Attempt FileLock::tryOnce(QString* why, bool again) {
   if (made_ >= 0)
     return lockMade(why);
   const QByteArray path = QFile::encodeName(path_);
-  // Never through a link, never waiting on a pipe; the kind is checked
-  // before a byte is read.
-  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
   if (fd < 0 && errno == ENOENT) {
     if (const int code = makeFolder(QFile::encodeName(QFileInfo(path_).absolutePath())))
@@ -230,14 +234,8 @@ FileLock::Attempt FileLock::tryOnce(QString* why, bool again) {
     made_ = fd;
     return lockMade(why);
   }
-  if (mayNotMake(errno)) {
-    sayOnce(path_, QStringLiteral("lock files: none can be made in %1 (%2); files are written "
-                                  "without their lock, and two copies of the program may write "
-                                  "one at once")
-                       .arg(QStringLiteral("%1"), errnoText(errno)));
-    unlocked_ = true;
-    return Attempt::Taken;
-  }
+  if (mayNotMake(errno))
+    return withoutLock(errno);
   if (errno != EEXIST) {
     *why = QStringLiteral("cannot be made (%1)").arg(errnoText(errno));
     return Attempt::Refused;
@@ -258,13 +256,17 @@ FileLock::Attempt FileLock::tryOnce(QString* why, bool again) {
     return Attempt::Refused;
   }
   fd = ::open(path.constData(), O_RDWR | kFlags);
+  // One this user may not write is read, and honoured while it is held.
+  const bool readOnly = fd < 0 && mayNotMake(errno);
+  if (readOnly)
+    fd = ::open(path.constData(), O_RDONLY | kFlags);
   if (fd < 0) {
     if (errno == ENOENT)
       return Attempt::Busy;
     *why = QStringLiteral("cannot be opened (%1)").arg(errnoText(errno));
     return Attempt::Refused;
   }
-  const Attempt attempt = takeOver(fd, why);
+  const Attempt attempt = readOnly ? takeReadOnly(fd, why) : takeOver(fd, why);
   // A lock file left behind where files cannot be locked is made again at
   // once.
   if (attempt == Attempt::Gone)
@@ -321,66 +323,156 @@ FileLock::Attempt FileLock::takeOver(int fd, QString* why) {
     ::close(fd);
     return Attempt::Busy;
   }
-  if (!stillAtPath(fd)) {
-    ::close(fd);
-    return Attempt::Busy;
-  }
-  char text[512];
-  const ssize_t n = ::pread(fd, text, sizeof text, 0);
-  if (n < 0 || ::fstat(fd, &info) != 0 || !isStale(QByteArray(text, n), info.st_mtime)) {
+  const std::optional<QByteArray> text = readHolder(fd, &info);
+  if (!text || !stillAtPath(fd) || !isStale(*text, info.st_mtime)) {
     ::close(fd);
     return Attempt::Busy;
   }
   return hold(fd, why);
 }
 
+// `fd`, open to read only, is a lock file of ours this user may not write.
+// Held by another writer, it is waited for; no longer held, it goes where
+// its folder lets it, to be made again, and is otherwise kept locked while
+// the write goes ahead without a lock of its own.
+FileLock::Attempt FileLock::takeReadOnly(int fd, QString* why) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    ::close(fd);
+    return Attempt::Busy;
+  }
+  if (lockCall(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    if (cannotLock(code))
+      return removeLeftBehind(fd);
+    ::close(fd);
+    if (code == EWOULDBLOCK || code == EINTR)
+      return Attempt::Busy;
+    *why = QStringLiteral("cannot be locked (%1)").arg(errnoText(code));
+    return Attempt::Refused;
+  }
+  if (!stillAtPath(fd)) {
+    ::close(fd);
+    return Attempt::Busy;
+  }
+  if (::unlink(QFile::encodeName(path_).constData()) == 0) {
+    ::close(fd);
+    return Attempt::Gone;
+  }
+  const int code = errno;
+  const Attempt had = withoutLock(code);
+  borrowed_ = fd;
+  return had;
+}
+
 // `fd` is a lock file someone left where files cannot be locked: its
 // existence is the lock, so it is removed once it was left behind, for the
-// next try to make it again (two removing it at once may both make it, as
-// with Qt's lock files).
+// next try to make it again.
 FileLock::Attempt FileLock::removeLeftBehind(int fd) {
   sayCannotLock(path_, errno);
-  char text[512];
+  if (!isLeftBehind(fd, watched_)) {
+    ::close(fd);
+    return Attempt::Busy;
+  }
+  return removeWithCompanion(fd);
+}
+
+// Whether the lock file open at `fd`, which only its existence makes a
+// lock, was left behind. `watch` keeps how another machine's was when this
+// wait first saw it.
+bool FileLock::isLeftBehind(int fd, Watch& watch) const {
   struct stat info {};
-  const ssize_t n = ::pread(fd, text, sizeof text, 0);
-  const bool leftBehind =
-      n >= 0 && ::fstat(fd, &info) == 0 &&
-      isLeftBehind(QFile::encodeName(path_), QByteArray(text, n), info.st_mtime) &&
-      stillAtPath(fd) && ::unlink(QFile::encodeName(path_).constData()) == 0;
+  const std::optional<QByteArray> text = readHolder(fd, &info);
+  if (!text)
+    return false;
+  // Its writer may be about to write it.
+  if (text->isEmpty())
+    return ageOf(info.st_mtime) > kEmptyStaleAge.count();
+  const LockHolder holder = LockHolder::parse(*text);
+  if (holder.isOfThisMachine()) {
+    // No other writer of this process looks into it meanwhile (see
+    // attempt()): one naming this process was left.
+    return holder.pid == ::getpid() || holder.isGone(info.st_mtime);
+  }
+  // Another machine's: its clock may differ from ours, so only how long it
+  // stayed as it is tells, not its date.
+  const auto now = LockRenewal::now();
+  if (!watch.seen || watch.device != info.st_dev || watch.inode != info.st_ino ||
+      watch.size != info.st_size || watch.modified.tv_sec != info.st_mtim.tv_sec ||
+      watch.modified.tv_nsec != info.st_mtim.tv_nsec) {
+    watch = {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, now};
+    return false;
+  }
+  return now - watch.since >= kStaleAge;
+}
+
+// Removes the lock file open at `fd`, found left behind, when this writer
+// is the one to do it: the one that makes its companion, in which it names
+// itself. Whoever comes after finds the lock file gone, or another.
+FileLock::Attempt FileLock::removeWithCompanion(int fd) {
+  const QByteArray path = QFile::encodeName(path_);
+  const QByteArray companion = path + ".removing";
+  const int mine = ::open(companion.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
+  if (mine < 0) {
+    const int code = errno;
+    ::close(fd);
+    if (code == EEXIST)
+      removeLeftCompanion(companion);
+    return mayNotMake(code) ? withoutLock(code) : Attempt::Busy;
+  }
+  const bool named = writeHolder(mine);
+  const bool removed = stillAtPath(fd) && ::unlink(path.constData()) == 0;
+  if (named && sameFile(mine, companion))
+    ::unlink(companion.constData());
+  ::close(mine);
   ::close(fd);
-  return leftBehind ? Attempt::Gone : Attempt::Busy;
+  return removed ? Attempt::Gone : Attempt::Busy;
+}
+
+// A companion another remover holds for a moment, or one left behind by a
+// remover that stopped: that goes, for the next try to make it again.
+void FileLock::removeLeftCompanion(const QByteArray& companion) {
+  const int fd = ::open(companion.constData(), O_RDONLY | kFlags);
+  if (fd < 0)
+    return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+      isLeftBehind(fd, companionWatched_) && sameFile(fd, companion))
+    ::unlink(companion.constData());
+  ::close(fd);
+}
+
+// No lock file may be made, nor one left behind removed (`code` says why):
+// the lock is had without one.
+FileLock::Attempt FileLock::withoutLock(int code) {
+  sayOnce(path_, QStringLiteral("lock files: none can be made in %1 (%2); files are written "
+                                "without their lock, and two copies of the program may write "
+                                "one at once")
+                     .arg(QStringLiteral("%1"), errnoText(code)));
+  unlocked_ = true;
+  const std::lock_guard guard(stateMutex);
+  ++hadWithoutLock[QFile::encodeName(path_)];
+  return Attempt::Taken;
 }
 
 // `fd` is locked and named by the path (or, where files cannot be locked,
 // made by this writer): it is ours once it names us.
 FileLock::Attempt FileLock::hold(int fd, QString* why) {
-  // Known as held here before it names this process, lest another writer
-  // of this process find it naming us and take it for left behind.
-  if (byExistence_) {
-    const std::lock_guard guard(stateMutex);
-    heldByExistence.insert(QFile::encodeName(path_));
-  }
   if (!writeHolder(fd)) {
     *why = QStringLiteral("cannot be written (%1)").arg(errnoText(errno));
     if (stillAtPath(fd))
       ::unlink(QFile::encodeName(path_).constData());
     ::close(fd);
-    if (std::exchange(byExistence_, false)) {
-      const std::lock_guard guard(stateMutex);
-      heldByExistence.erase(QFile::encodeName(path_));
-    }
+    byExistence_ = false;
     return Attempt::Refused;
   }
   fd_ = fd;
+  if (byExistence_)
+    LockRenewal::start(fd_);
   return Attempt::Taken;
 }
 
-bool FileLock::stillAtPath(int fd) const {
-  struct stat mine {};
-  struct stat there {};
-  return ::fstat(fd, &mine) == 0 && ::lstat(QFile::encodeName(path_).constData(), &there) == 0 &&
-         mine.st_ino == there.st_ino && mine.st_dev == there.st_dev;
-}
+bool FileLock::stillAtPath(int fd) const { return sameFile(fd, QFile::encodeName(path_)); }
 
 void FileLock::release() {
   // A lock file made and never locked is removed only if it can be locked
@@ -390,17 +482,24 @@ void FileLock::release() {
       ::unlink(QFile::encodeName(path_).constData());
     ::close(std::exchange(made_, -1));
   }
-  unlocked_ = false;
-  if (fd_ < 0)
-    return;
-  // Removed while locked, and only while the path is still our file.
-  if (stillAtPath(fd_))
-    ::unlink(QFile::encodeName(path_).constData());
-  ::close(std::exchange(fd_, -1));
-  if (std::exchange(byExistence_, false)) {
+  if (borrowed_ >= 0)
+    ::close(std::exchange(borrowed_, -1));
+  if (std::exchange(unlocked_, false)) {
     const std::lock_guard guard(stateMutex);
-    heldByExistence.erase(QFile::encodeName(path_));
+    const auto had = hadWithoutLock.find(QFile::encodeName(path_));
+    if (had != hadWithoutLock.end() && --had->second == 0)
+      hadWithoutLock.erase(had);
   }
+  if (fd_ >= 0) {
+    if (std::exchange(byExistence_, false))
+      LockRenewal::stop(fd_);
+    // Removed while locked, and only while the path is still our file.
+    if (stillAtPath(fd_))
+      ::unlink(QFile::encodeName(path_).constData());
+    ::close(std::exchange(fd_, -1));
+  }
+  // Only now may another writer of this process make it again.
+  giveUpClaim();
 }
 
 } // namespace kr

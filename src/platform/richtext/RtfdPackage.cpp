@@ -1,6 +1,8 @@
 #include "platform/richtext/RtfdPackage.h"
 
+#include "platform/files/FileLock.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/SupportPaths.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/StreamedRichText.h"
@@ -328,6 +330,14 @@ int recoverLeftovers(const QString& folder, const std::function<bool(const QStri
   return dealtWith;
 }
 
+// Whether a write may put right what interrupted writes of the package at
+// `path` left: not for a caller without the package's lock, nor while this
+// program has it without a lock file, as another writer may be at it.
+bool mayPutRight(const QString& path, RtfdPackage::Leftovers leftovers) {
+  return leftovers == RtfdPackage::Leftovers::PutRight &&
+         !FileLock::isHadWithoutLock(SupportPaths::packageLockFile(path));
+}
+
 // Puts the new package in place of the old one; a complete package exists
 // at every moment.
 bool swapIntoPlace(const QString& fresh, const QString& path, const QString& aside,
@@ -476,12 +486,13 @@ QStringList RtfdPackage::packagesWithLeftoversIn(const QString& folder) {
   return names;
 }
 
-bool RtfdPackage::write(const QString& requestedPath, const RichText& text, QString* error) {
-  return writePackage(requestedPath, PackageContent::of(text), error);
+bool RtfdPackage::write(const QString& requestedPath, const RichText& text, QString* error,
+                        Leftovers leftovers) {
+  return writePackage(requestedPath, PackageContent::of(text), error, leftovers);
 }
 
 bool RtfdPackage::write(const QString& requestedPath, const EncodedRichText& text, QString* error) {
-  return writePackage(requestedPath, PackageContent::of(text), error);
+  return writePackage(requestedPath, PackageContent::of(text), error, Leftovers::PutRight);
 }
 
 RtfdPackage::PackageContent RtfdPackage::PackageContent::of(const RichText& text) {
@@ -491,7 +502,7 @@ RtfdPackage::PackageContent RtfdPackage::PackageContent::of(const RichText& text
 
 bool RtfdPackage::write(const QString& requestedPath, const std::shared_ptr<StreamedRichText>& text,
                         QString* error) {
-  return writePackage(requestedPath, PackageContent::of(text), error);
+  return writePackage(requestedPath, PackageContent::of(text), error, Leftovers::PutRight);
 }
 
 RtfdPackage::PackageContent
@@ -509,35 +520,39 @@ RtfdPackage::PackageContent RtfdPackage::PackageContent::of(const EncodedRichTex
 }
 
 bool RtfdPackage::writePackage(const QString& requestedPath, const PackageContent& content,
-                               QString* error) {
+                               QString* error, Leftovers leftovers) {
   // A link to a package is followed, never replaced by a folder of its own.
   const std::optional<QString> resolved = resolvePackageLink(requestedPath, error);
   if (!resolved)
     return false;
   const QFileInfo info(*resolved);
   const QString name = info.fileName();
-  recoverLeftovers(info.absolutePath(), [&name](const QString& owner) { return owner == name; });
+  const bool putRight = mayPutRight(requestedPath, leftovers) && mayPutRight(*resolved, leftovers);
+  if (putRight)
+    recoverLeftovers(info.absolutePath(), [&name](const QString& owner) { return owner == name; });
   // The old text tells which of its files are attachments; their bytes are
   // not needed, since every file of the old package that the new text does
   // not replace is carried over as it is. A text file as this process last
   // read or wrote it is not read again.
   if (const std::optional<FileStamp> stamp = KnownTexts::stampOf(*resolved)) {
     if (std::optional<QStringList> names = KnownTexts::shared().attachments(*resolved, *stamp))
-      return writePackage(*resolved, content, OldPackage{Status::Ok, {}, *names}, error);
+      return writePackage(*resolved, content, OldPackage{Status::Ok, {}, *names}, error, putRight);
   }
   const ReadResult old = read(*resolved, false);
   return writePackage(*resolved, content,
-                      OldPackage{old.status, old.error, old.text.attachmentNames()}, error);
+                      OldPackage{old.status, old.error, old.text.attachmentNames()}, error,
+                      putRight);
 }
 
 bool RtfdPackage::write(const QString& path, const RichText& text, const ReadResult& old,
-                        QString* error) {
+                        QString* error, Leftovers leftovers) {
   return writePackage(path, PackageContent::of(text),
-                      OldPackage{old.status, old.error, old.text.attachmentNames()}, error);
+                      OldPackage{old.status, old.error, old.text.attachmentNames()}, error,
+                      mayPutRight(path, leftovers));
 }
 
 bool RtfdPackage::writePackage(const QString& path, const PackageContent& content,
-                               const OldPackage& old, QString* error) {
+                               const OldPackage& old, QString* error, bool putRight) {
   const QFileInfo info(path);
   const QString folder = info.absolutePath();
   const QString name = info.fileName();
@@ -545,7 +560,8 @@ bool RtfdPackage::writePackage(const QString& path, const PackageContent& conten
     return fail(error, QStringLiteral("The folder %1 does not exist").arg(folder));
   // What an interrupted write left is put right first. When that changes the
   // package after the caller read it, the caller's text is out of date.
-  if (recoverLeftovers(folder, [&name](const QString& owner) { return owner == name; }) > 0 &&
+  if (putRight &&
+      recoverLeftovers(folder, [&name](const QString& owner) { return owner == name; }) > 0 &&
       read(path, false).status != old.status)
     return fail(error, QStringLiteral("%1 was put back from an interrupted write while being "
                                       "written; nothing was written")

@@ -54,10 +54,17 @@ public:
   // its place is refused without blocking. With `withAttachments` false the
   // attachment files are not read (their names are in the text).
   static ReadResult read(const QString& path, bool withAttachments = true);
+  // What a write does with what interrupted writes of the package left
+  // beside it (see recoverLeftoversIn()): puts it right, as a writer holding
+  // the package's lock may, or leaves it to its writer, as one without it
+  // must. A write leaves it too while this program has the package's lock
+  // without a lock file (see FileLock::isHadWithoutLock()).
+  enum class Leftovers { PutRight, LeftAlone };
   // Writes `text` to the package at `path`. Fails, leaving the disk as it was,
   // when the folder is missing or unwritable, or when `path` holds something
   // that cannot be read as a package.
-  static bool write(const QString& path, const RichText& text, QString* error = nullptr);
+  static bool write(const QString& path, const RichText& text, QString* error = nullptr,
+                    Leftovers leftovers = Leftovers::PutRight);
   static bool write(const QString& path, const EncodedRichText& text, QString* error = nullptr);
   // Writes the text's bytes as its chunks come. A streamed text has no
   // pictures, so the package gets no attachment of its own.
@@ -66,7 +73,7 @@ public:
   // The same for a caller that has just read the package at `path` (not a
   // link) with read(path, false): it is not read again.
   static bool write(const QString& path, const RichText& text, const ReadResult& old,
-                    QString* error = nullptr);
+                    QString* error = nullptr, Leftovers leftovers = Leftovers::PutRight);
 
   // Adds `text` at the end of the package's text in place, touching no
   // other file, when the text file is one this program wrote and can take it
@@ -117,7 +124,7 @@ public:
   // its folder and of its text file (when there is one), a day made
   // read-only being left as it is also by a program that runs as root; and,
   // for a program that does not, by whether the system lets this user write
-  // the text (FileOperations::mayWrite).
+  // the folder and the text (FileOperations::mayWrite).
   static bool mayWrite(const QString& path);
 
   // The largest text file read or appended to.
@@ -163,7 +170,8 @@ private:
     static PackageContent of(const EncodedRichText& text);
     static PackageContent of(const std::shared_ptr<StreamedRichText>& text);
   };
-  static bool writePackage(const QString& path, const PackageContent& content, QString* error);
+  static bool writePackage(const QString& path, const PackageContent& content, QString* error,
+                           Leftovers leftovers);
   // What a write needs of the package it replaces.
   struct OldPackage {
     Status status = Status::Missing;
@@ -171,7 +179,7 @@ private:
     QStringList attachmentNames;
   };
   static bool writePackage(const QString& path, const PackageContent& content,
-                           const OldPackage& old, QString* error);
+                           const OldPackage& old, QString* error, bool putRight);
 };
 
 } // namespace kr

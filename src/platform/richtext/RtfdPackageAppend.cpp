@@ -146,20 +146,33 @@ RtfdPackage::InPlaceResult RtfdPackage::appendBySplice(const QString& path, cons
   if (opened.st_size > kMaxTextFileSize)
     return fail(Outcome::Declined, QStringLiteral("it is too large"), in, -1);
   const int out = createCopy(folder, &copyName);
+  // A package this user may not write (another user's folder) is read-only
+  // to this program, though its text is not.
+  if (out < 0 && (errno == EACCES || errno == EPERM))
+    return leave(QStringLiteral("its package is read-only: a copy of its text cannot be made "
+                                "there (%1)")
+                     .arg(errnoText(errno)),
+                 true, in, -1);
   if (out < 0)
     return fail(Outcome::Failed,
                 QStringLiteral("a copy of its text cannot be made in the package: %1")
                     .arg(errnoText(errno)),
                 in, -1);
-  // The copy replaces the text as the text was: its owner, its ACL and
-  // extended attributes, its permissions, all before a byte goes in. A text
-  // whose owner a copy cannot have (another user's, to a program not run as
-  // root) is one this program may not replace: read-only to it.
+  // The copy replaces the text as the text was: its owner and group, its ACL
+  // and extended attributes, its permissions, all before a byte goes in. A
+  // text whose owner a copy cannot have (another user's, to a program not
+  // run as root) is one this program may not replace: read-only to it. One
+  // whose group it cannot have (its owner not in it) stays as it is too,
+  // lest those who may write it through their group lose it.
   if (!FileOperations::keepOwner(out, opened))
     return leave(QStringLiteral("its text is read-only: a copy of it cannot be given its owner "
                                 "(%1)")
                      .arg(errnoText(errno)),
                  true, in, out);
+  if (struct stat copy{}; ::fstat(out, &copy) != 0 || copy.st_gid != opened.st_gid)
+    return leave(QStringLiteral("a copy of its text cannot be given its group (group id %1)")
+                     .arg(opened.st_gid),
+                 false, in, out);
   QString unkept;
   if (!FileOperations::keepAttributes(in, out, &unkept))
     return leave(QStringLiteral("a copy of its text cannot be given its %1 (%2)")
@@ -242,7 +255,8 @@ int RtfdPackage::removeSpliceCopies(const QString& path) {
 bool RtfdPackage::mayWrite(const QString& path) {
   struct stat info {};
   const QByteArray package = QFile::encodeName(path);
-  if (::stat(package.constData(), &info) == 0 && !FileOperations::ownerMayWrite(info))
+  // Its folder as its text: a copy of the text is made there.
+  if (::stat(package.constData(), &info) == 0 && !FileOperations::mayWrite(AT_FDCWD, package, info))
     return false;
   const QByteArray text = package + '/' + kTextFileName;
   return ::lstat(text.constData(), &info) != 0 || FileOperations::mayWrite(AT_FDCWD, text, info);

@@ -8,6 +8,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace kr {
@@ -56,7 +59,8 @@ QStringList nameFilters(const FilePanelRequest& request) {
 // each folder on the way in its list and rewrites the field as their quoted
 // names, so that the field and selectedFiles() name one of those rows. The
 // user's own edits are applied here to what was typed before, and forgotten
-// once the user picks in the dialog's lists.
+// once the user picks in the dialog's lists. Return on a file's path, which
+// the dialog does not take, says under the field why.
 class TypedFolder final : public QObject {
 public:
   explicit TypedFolder(QFileDialog& dialog) : dialog_(dialog) {
@@ -65,9 +69,18 @@ public:
       return;
     edit_ = edit;
     edit->installEventFilter(this);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      note_ = new QLabel(&dialog);
+      note_->setObjectName(QStringLiteral("notAFolderNote"));
+      note_->setWordWrap(true);
+      note_->hide();
+      grid->addWidget(note_, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
       applyEdit(field_, text);
       field_ = text;
+      if (note_)
+        note_->hide();
     });
     QWidget* popup = nullptr;
     if (QCompleter* completer = edit->completer()) {
@@ -86,15 +99,10 @@ public:
 
   // The existing folder the typed text names, or none.
   std::optional<QString> folder() const {
-    QString path = typed_.trimmed();
-    if (path.isEmpty())
+    const std::optional<QFileInfo> info = typedPath();
+    if (!info || !info->isDir())
       return std::nullopt;
-    if (path == u'~' || path.startsWith(QStringLiteral("~/")))
-      path = QDir::homePath() + path.mid(1);
-    const QFileInfo info(dialog_.directory().absoluteFilePath(path));
-    if (!info.isDir())
-      return std::nullopt;
-    return QDir::cleanPath(info.absoluteFilePath());
+    return QDir::cleanPath(info->absoluteFilePath());
   }
 
 protected:
@@ -106,15 +114,42 @@ protected:
       if (type == QEvent::KeyPress || type == QEvent::InputMethod ||
           type == QEvent::MouseButtonPress || type == QEvent::ContextMenu || type == QEvent::Drop)
         field_ = edit_->text();
+      if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+          tellWhenAFile();
+      }
       return QObject::eventFilter(watched, event);
     }
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-        type == QEvent::KeyPress)
+        type == QEvent::KeyPress) {
       typed_.clear();
+      if (note_)
+        note_->hide();
+    }
     return QObject::eventFilter(watched, event);
   }
 
 private:
+  // What the typed text names, relative to the dialog's folder; none when
+  // nothing was typed.
+  std::optional<QFileInfo> typedPath() const {
+    QString path = typed_.trimmed();
+    if (path.isEmpty())
+      return std::nullopt;
+    if (path == u'~' || path.startsWith(QStringLiteral("~/")))
+      path = QDir::homePath() + path.mid(1);
+    return QFileInfo(dialog_.directory().absoluteFilePath(path));
+  }
+
+  void tellWhenAFile() {
+    const std::optional<QFileInfo> info = typedPath();
+    if (!note_ || !info || !info->exists() || info->isDir())
+      return;
+    note_->setText(QStringLiteral("\u201C%1\u201D is a file, not a folder.").arg(info->fileName()));
+    note_->show();
+  }
+
   // The user changed the field from `before` to `after`: the same change,
   // counted from the end where it was made, to what the user typed.
   void applyEdit(const QString& before, const QString& after) {
@@ -137,6 +172,7 @@ private:
   QFileDialog& dialog_;
   QString typed_;
   QLineEdit* edit_ = nullptr;
+  QLabel* note_ = nullptr;
   QString field_;
 };
 

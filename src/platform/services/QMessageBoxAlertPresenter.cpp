@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -91,7 +92,14 @@ AlertAnswer QMessageBoxAlertPresenter::runOnce(const Alert& alert, bool* helpPre
   QAbstractButton* help = nullptr;
   if (alert.helpDelegate)
     help = box.addButton(QStringLiteral("Help"), QMessageBox::HelpRole);
-  box.exec();
+  // Not exec(): a dialog that runs its own loop ends it when it is hidden,
+  // which would take a hidden application's question for an answer. This
+  // one waits, hidden with its window, and comes back with it.
+  QEventLoop answered;
+  QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+  QObject::connect(&box, &QObject::destroyed, &answered, &QEventLoop::quit);
+  box.open();
+  answered.exec(QEventLoop::DialogExec);
   AlertAnswer answer;
   // The window that asked went (and the question with it): no answer.
   if (!guarded)

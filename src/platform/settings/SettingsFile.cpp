@@ -12,9 +12,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kr {
@@ -22,6 +25,29 @@ namespace kr {
 namespace {
 
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Qt's INI code takes a lock file of its own beside the private copy at
+// each change, and where files cannot be locked says so each time (two
+// lines a write): the first one says it all.
+std::atomic<QtMessageHandler> passedOn{nullptr};
+std::atomic<bool> saidCannotLock{false};
+
+void sayingCannotLockOnce(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+  if (message.startsWith(QLatin1String("setNativeLocks failed")) && saidCannotLock.exchange(true))
+    return;
+  // Set at once after the filter is installed.
+  QtMessageHandler next = nullptr;
+  while (!(next = passedOn.load()))
+    std::this_thread::yield();
+  next(type, context, message);
+}
+
+// Before Qt's INI code first works on a private copy.
+void sayCannotLockOnce() {
+  static std::once_flag filtered;
+  std::call_once(filtered, [] { passedOn = qInstallMessageHandler(sayingCannotLockOnce); });
+}
 
 // The private copy Qt's INI code works on, in a folder only we made.
 QString copyName(const QTemporaryDir& folder) {
@@ -59,6 +85,7 @@ std::optional<QByteArray> withChanges(const QByteArray& current,
     *why = QStringLiteral("no private copy could be made to write it (%1)").arg(work.errorString());
     return std::nullopt;
   }
+  sayCannotLockOnce();
   QSettings copy(copyName(work), QSettings::IniFormat); // our private copy
   for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
     if (it.value().isValid())
@@ -144,6 +171,7 @@ std::optional<SettingsFile::Values> SettingsFile::read(const QString& path, QStr
     return std::nullopt;
   }
   Values values;
+  sayCannotLockOnce();
   QSettings copy(copyName(folder), QSettings::IniFormat); // our private copy
   for (const QString& key : copy.allKeys())
     values.insert(key, copy.value(key));

@@ -50,6 +50,8 @@ struct UserDefaults::Outcomes {
     quint64 generation;
     SettingsFile::Values changes;
     SettingsFile::WriteResult result;
+    // The retry of a write the held lock stopped (or a flush).
+    bool retry;
   };
   std::mutex mutex;
   std::condition_variable done;
@@ -66,9 +68,9 @@ UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
       writer_(std::make_unique<OrderedWorker>("settingsWriter")), writeTimer_(new QTimer(this)),
       retryTimer_(new QTimer(this)) {
   writeTimer_->setSingleShot(true);
-  connect(writeTimer_, &QTimer::timeout, this, &UserDefaults::startWrite);
+  connect(writeTimer_, &QTimer::timeout, this, [this] { startWrite(); });
   retryTimer_->setSingleShot(true);
-  connect(retryTimer_, &QTimer::timeout, this, &UserDefaults::startWrite);
+  connect(retryTimer_, &QTimer::timeout, this, [this] { startWrite(true); });
   if (QCoreApplication* app = QCoreApplication::instance()) {
     underApplication_ = true;
     connect(app, &QCoreApplication::aboutToQuit, this, &UserDefaults::flush);
@@ -97,9 +99,12 @@ void UserDefaults::scheduleWrite() {
   writeTimer_->start(kWriteIntervalMilliseconds);
 }
 
-void UserDefaults::startWrite() {
+void UserDefaults::startWrite(bool retry) {
   writeTimer_->stop();
-  retryTimer_->stop();
+  // A change written meanwhile keeps the retry where it was: only that
+  // tells whether the held lock is worth an alert.
+  if (retry)
+    retryTimer_->stop();
   if (!stored_ || pending_.isEmpty())
     return;
   SettingsFile::Values changes = std::exchange(pending_, {});
@@ -114,7 +119,7 @@ void UserDefaults::startWrite() {
   for (auto it = changes.cbegin(); it != changes.cend(); ++it)
     inFlight_.insert(it.key(), Unwritten{it.value(), generation});
   sinceLastWrite_.start();
-  writer_->async([this, changes, path = filePath_, generation, outcomes = outcomes_] {
+  writer_->async([this, changes, path = filePath_, generation, outcomes = outcomes_, retry] {
     SettingsFile::WriteResult result = SettingsFile::write(
         path, changes, std::chrono::milliseconds(kLockWaitMilliseconds), [&outcomes, generation] {
           const std::lock_guard<std::mutex> lock(outcomes->mutex);
@@ -122,7 +127,7 @@ void UserDefaults::startWrite() {
         });
     {
       const std::lock_guard<std::mutex> lock(outcomes->mutex);
-      outcomes->list.push_back({generation, changes, std::move(result)});
+      outcomes->list.push_back({generation, changes, std::move(result), retry});
       outcomes->finished = generation;
     }
     outcomes->done.notify_all();
@@ -160,15 +165,17 @@ void UserDefaults::takeOutcomes() {
       platformLog(QStringLiteral("settings: %1 is written again").arg(filePath_));
       writeProblem_.clear();
       lastSaidNotWritten_.clear();
-    } else if (!written && writeProblem_.isEmpty() && outcome.result.lockHeld &&
-               heldLockProblem_.isEmpty() && canRetry) {
+    } else if (!written && writeProblem_.isEmpty() && outcome.result.lockHeld && canRetry &&
+               (heldLockProblem_.isEmpty() || !outcome.retry)) {
       // Another copy of the program may hold the file's lock a little
       // longer than it is waited for: the retry comes before anything is
-      // said.
-      heldLockProblem_ = outcome.result.why;
-      platformLog(QStringLiteral("settings: %1; the write is tried again in %2 s")
-                      .arg(heldLockProblem_)
-                      .arg(kRetryMilliseconds / 1000));
+      // said, also of a change written before it.
+      if (heldLockProblem_.isEmpty()) {
+        heldLockProblem_ = outcome.result.why;
+        platformLog(QStringLiteral("settings: %1; the write is tried again in %2 s")
+                        .arg(heldLockProblem_)
+                        .arg(kRetryMilliseconds / 1000));
+      }
     } else if (!written && writeProblem_.isEmpty()) {
       writeProblem_ = outcome.result.why;
       platformLog(QStringLiteral("settings: changes cannot be kept for now, as %1. They are kept "
@@ -375,7 +382,8 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::flush() {
   if (!stored_)
     return false;
-  startWrite();
+  // The last write there may be: the retry, brought forward.
+  startWrite(true);
   const quint64 last = writeGeneration_;
   {
     // A write a flush already gave up on is not waited for again: a quit
@@ -401,8 +409,11 @@ bool UserDefaults::flush() {
 void UserDefaults::waitForWritesForTesting() {
   startWrite();
   const quint64 last = writeGeneration_;
-  std::unique_lock<std::mutex> lock(outcomes_->mutex);
-  outcomes_->done.wait(lock, [&] { return outcomes_->finished >= last; });
+  {
+    std::unique_lock<std::mutex> lock(outcomes_->mutex);
+    outcomes_->done.wait(lock, [&] { return outcomes_->finished >= last; });
+  }
+  takeOutcomes();
 }
 
 void UserDefaults::keepDamagedCopy(const QString& key) {

@@ -91,7 +91,8 @@ public:
   bool flush();
   static constexpr int kFlushLimitMilliseconds = 300;
   // Waits, without flush's limit, until every write asked for so far has
-  // ended (tests, where a busy machine may take longer than a quit waits).
+  // ended, and takes in what they did (tests, where a busy machine may take
+  // longer than a quit waits).
   void waitForWritesForTesting();
   // Why changes cannot be written now; empty while they can.
   QString writeProblem() const { return writeProblem_; }
@@ -133,7 +134,9 @@ private:
   };
   QVariant storedObject(const QString& key) const;
   void scheduleWrite();
-  void startWrite();
+  // Hands the changes to the writer; `retry` for the retry of a write the
+  // held lock stopped (or a flush, which cannot wait for it).
+  void startWrite(bool retry = false);
   // Takes in what the writer has done since last asked.
   void takeOutcomes();
   void sayNotWritten();

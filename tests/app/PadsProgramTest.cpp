@@ -1177,7 +1177,7 @@ TEST(PadsProgram, UndoTakesATypedWordBackWholeInASheetTypedAhead) {
       queueKeys(view, QStringLiteral("ENDWORD").mid(typed - 1, 1));
       ASSERT_TRUE(
           QTest::qWaitFor([&] { return view->document()->characterCount() == end + 1 + typed; },
-                          int(test::timeLimit(10000))));
+                          test::kHangGuardMs));
     }
     const int scrolled = view->verticalScrollBar()->value();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);

@@ -475,7 +475,7 @@ TEST(Program, AQuitAfterLogWasRefusedPutsTheEntryBesideTheDay) {
       test::ExpectWarnings held({QStringLiteral("is held by another running program")});
       AlertAnswerer ok(QStringLiteral("OK"));
       p.click(QStringLiteral("Log"));
-      ASSERT_TRUE(QTest::qWaitFor([&] { return ok.seen.size() == 1; }, test::timeLimit(30000)));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ok.seen.size() == 1; }, test::kHangGuardMs));
     }
     test::ExpectWarnings quit({QStringLiteral("the program quit")});
     AlertAnswerer none(QStringLiteral("OK"));
@@ -670,7 +670,7 @@ TEST(Program, MakeCurrentObjectiveIsDisabledAndDoesNothingWhileASliceIsUnderway)
   window->show();
   controller.tryToPerform(QStringLiteral("toggleLogBook"));
   p.clock.advance(1); // the logs are read a second after they changed
-  ASSERT_TRUE(QTest::qWaitFor([&] { return logBook.numberOfRows() > 0; }, test::timeLimit(30000)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logBook.numberOfRows() > 0; }, test::kHangGuardMs));
   UserDefaults& defaults = UserDefaults::standard();
   defaults.setValue(QStringLiteral("tags"), QStringLiteral("current"));
   const std::unique_ptr<QMenu> before = logBook.makeRowMenu(0);
@@ -692,7 +692,7 @@ TEST(Program, ShowHideLeavesAnOpenQuestionWaitingAndBringsItBack) {
   window->show();
   QApplication::setActiveWindow(window);
   ASSERT_TRUE(QTest::qWaitFor([] { return qApp->applicationState() == Qt::ApplicationActive; },
-                              test::timeLimit(30000)));
+                              test::kHangGuardMs));
   MainController& controller = p.program->shell().mainController();
   // Hidden with the window; shown again with it, later, from the event loop.
   QTimer showAgain;

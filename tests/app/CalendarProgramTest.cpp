@@ -3,12 +3,13 @@
 #include "StartedProgram.h"
 
 #include "engine/StateMachine.h"
+#include "platform/linux/calendar/IcalCalendarReader.h"
 #include "preferences/CalendarPane.h"
 #include "shell/ApplicationShell.h"
 #include "shell/MainController.h"
 #include "states/DefineTimeSliceState.h"
 #include "states/StateLinkingHelper.h"
-#include "support/StepTimer.h"
+#include "support/Hold.h"
 #include "support/TestEnvironment.h"
 #include "window/CalendarView.h"
 
@@ -55,12 +56,21 @@ bool waitForEvents(StartedProgram& p) {
         p.clock.advance(1);
         return !strip(p)->calendarEvents().isEmpty();
       },
-      15000);
+      test::kHangGuardMs);
 }
+
+// While alive, the read of the calendar file at `path` is held for good as it
+// begins (see test::Hold), unless the window's thread reads it.
+struct HeldRead : test::HoldAtSeam<const QString&> {
+  explicit HeldRead(const QString& path)
+      : HoldAtSeam(&IcalCalendarReader::setReadHookForTesting,
+                   [path](const QString& read) { return read == path; }) {}
+};
 
 } // namespace
 
-TEST(CalendarProgram, APipeACountedRuleAndAHugeLineLeaveTheGoodEventShownAndQuitQuick) {
+// The last file's read does not end: the quit ends all the same.
+TEST(CalendarProgram, APipeACountedRuleAndAHugeLineLeaveTheGoodEventShownAndAHungReadHoldsNoQuit) {
   QTemporaryDir home;
   const QString pipe = home.filePath(QStringLiteral("pipe.ics"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -73,14 +83,26 @@ TEST(CalendarProgram, APipeACountedRuleAndAHugeLineLeaveTheGoodEventShownAndQuit
                                             QByteArray(60 * 1024 * 1024, 'z') + "\r\n"));
   const QString good =
       write(home, "good.ics", event("g", "SUMMARY:Review\r\nDTSTART:20260302T091000Z\r\n"));
-  auto p = std::make_unique<StartedProgram>(
-      QVariantMap{{QStringLiteral("calendarFiles"), QStringList{pipe, counted, line, good}}});
+  const QString stuck =
+      write(home, "stuck.ics", event("s", "SUMMARY:Stuck\r\nDTSTART:20260302T091500Z\r\n"));
+  HeldRead read(stuck);
+  auto p = std::make_unique<StartedProgram>(QVariantMap{
+      {QStringLiteral("calendarFiles"), QStringList{pipe, counted, line, good, stuck}}});
   ASSERT_TRUE(waitForEvents(*p));
   ASSERT_EQ(strip(*p)->calendarEvents().size(), 1);
   EXPECT_EQ(strip(*p)->calendarEvents()[0].title, QStringLiteral("Review"));
-  kr::test::StepTimer quitting;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        p->clock.advance(1);
+        return read.hold->reached();
+      },
+      test::kHangGuardMs));
+  EXPECT_EQ(read.hold->reachedByArmer(), 0) << "a calendar was read on the window's thread";
+  QElapsedTimer quitting;
+  quitting.start();
   p.reset();
-  EXPECT_LT(quitting.elapsed(), quitting.limit(1000));
+  EXPECT_LT(quitting.elapsed(), test::kHangGuardMs);
+  EXPECT_TRUE(read.hold->holding()) << "the quit waited for the calendar's read";
 }
 
 TEST(CalendarProgram, ThreeLargeCalendarsStayWithinTheBudgetAndThePaneNamesTheRefused) {
@@ -118,7 +140,8 @@ TEST(CalendarProgram, ThreeLargeCalendarsStayWithinTheBudgetAndThePaneNamesTheRe
   EXPECT_EQ(shown, (QStringList{paths[0], paths[1] + refused, paths[2] + refused}));
 }
 
-TEST(CalendarProgram, AWeeklyEventLastingCenturiesKeepsEveryKeyPressQuick) {
+// (How long the strip's question takes, bench_calendar measures.)
+TEST(CalendarProgram, AWeeklyEventLastingCenturiesShowsItsNextOccurrenceAndTakesEveryKey) {
   QTemporaryDir home;
   const QString path = write(home, "long.ics",
                              event("long", "SUMMARY:Centuries\r\nDTSTART:16010305T091000Z\r\n"
@@ -132,10 +155,12 @@ TEST(CalendarProgram, AWeeklyEventLastingCenturiesKeepsEveryKeyPressQuick) {
   field->setFocus();
   // Each second the strip follows the clock; every 15 s it asks the store.
   for (int press = 0; press < 40; ++press) {
-    kr::test::StepTimer elapsed;
     p.clock.advance(1);
     QTest::keyClick(field, Qt::Key_A);
     field->window()->repaint();
-    EXPECT_LT(elapsed.elapsed(), elapsed.shortStepLimit(100)) << "key press " << press;
   }
+  EXPECT_TRUE(page.objectiveTextView()->toPlainText().contains(QString(40, u'a')));
+  ASSERT_EQ(strip(p)->calendarEvents().size(), 1);
+  EXPECT_EQ(strip(p)->calendarEvents()[0].start,
+            QDateTime(QDate(2026, 3, 2), QTime(9, 10), Qt::UTC));
 }

@@ -4,6 +4,7 @@
 #include "StartedProgram.h"
 #include "platform/files/SupportPaths.h"
 #include "platform/settings/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_P(DamagedSettings, AreSetAsideWithoutWritingOverAProtectedFile) {
     told.start(10);
     QTimer limit;
     QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    limit.start(5000);
+    limit.start(test::kHangGuardMs);
     EXPECT_EQ(p.program->exec(), 0);
     EXPECT_EQ(ok.seen.size(), readOnly ? 1 : 0);
     EXPECT_EQ(ok.seen.value(0).contains(QStringLiteral("read-only")), readOnly);

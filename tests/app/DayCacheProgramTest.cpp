@@ -66,7 +66,7 @@ TEST(DayCacheProgram, AStartFromKeptDaysShowsTheLogAFullParseShows) {
         p.clock.advance(1);
         return manager.currentFullDataSet()->timeSlices().size() > 0;
       },
-      test::timeLimit(10000)));
+      test::kHangGuardMs));
   EXPECT_GE(manager.daysFromCacheAtLastReload(), 2);
   EXPECT_EQ(describeDataSet(*manager.currentFullDataSet()), describeDataSet(parsed));
   TagManager tags;

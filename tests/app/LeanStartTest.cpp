@@ -184,7 +184,8 @@ TEST(LeanStart, NoWebEngineNorOpenGLUntilAWebPageIsShown) {
     return std::none_of(workers.begin(), workers.end(),
                         [&](const QString& worker) { return now.contains(worker); });
   };
-  EXPECT_TRUE(QTest::qWaitFor(workersGone, 10000)) << qPrintable(threadNames().join(u','));
+  EXPECT_TRUE(QTest::qWaitFor(workersGone, test::kHangGuardMs))
+      << qPrintable(threadNames().join(u','));
 
   MainMenu& menu = p.program->shell().mainMenu();
   QAction* statistics = menu.itemSending(QStringLiteral("toggleStatisticsWindow"));
@@ -208,11 +209,12 @@ TEST(LeanStart, NoWebEngineNorOpenGLUntilAWebPageIsShown) {
   // It is drawn in a window embedded where the view is, which fills it; the
   // main window is not composed through OpenGL.
   QWidget* mainWindow = &window.window();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow, test::kHangGuardMs));
   QWidget* page = widgetNamed(QStringLiteral("Web Page Window"));
   QWidget* container = widgetNamed(QStringLiteral("Web Page"));
   ASSERT_TRUE(page && container && mainWindow->isAncestorOf(container));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page->size() == container->size(); }, 5000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return page->size() == container->size(); }, test::kHangGuardMs));
   EXPECT_TRUE(page->isVisible());
   EXPECT_NE(page->windowHandle()->parent(), nullptr) << "no window of its own on the desktop";
   forgetCurrentContext();
@@ -246,7 +248,7 @@ TEST(LeanStart, NoWebEngineNorOpenGLUntilAWebPageIsShown) {
         p.clock.advance(1.0);
         return p.clock.runningTimerCount() == idleTimers;
       },
-      int(test::timeLimit(5000))))
+      test::kHangGuardMs))
       << p.clock.runningTimerCount() << " timers run";
 }
 
@@ -254,7 +256,7 @@ TEST(LeanStart, AClockTickRepaintsOnlyTheReadoutItChanges) {
   test::StartedProgram p;
   MainWindow* window = p.program->shell().appDelegate().mainWindow();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
   p.clock.advance(30.0); // the start-up's work done
   QCoreApplication::processEvents();
   DefineDurationTimeIndicatorWall* wall = nullptr;
@@ -358,7 +360,7 @@ TEST(LeanStart, TheSpellingDictionaryIsReadForTheUsersOwnWordsOnly) {
     return underlined;
   };
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return checker->isLoaded() && marked() == 2; }, test::timeLimit(5000)))
+      QTest::qWaitFor([&] { return checker->isLoaded() && marked() == 2; }, test::kHangGuardMs))
       << marked() << " words marked";
 }
 
@@ -413,7 +415,7 @@ TEST(LeanStart, AHiddenWindowKeepsNoPictureOfItselfAndIsDrawnWholeWhenShown) {
   test::StartedProgram p;
   MainWindow* window = p.program->shell().appDelegate().mainWindow();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
   p.clock.advance(5.0);
   QCoreApplication::processEvents();
   QBackingStore* store = window->backingStore();
@@ -429,8 +431,8 @@ TEST(LeanStart, AHiddenWindowKeepsNoPictureOfItselfAndIsDrawnWholeWhenShown) {
   EXPECT_LE(store->size().width() * store->size().height(), 1);
 
   window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return store->size() == shown; }, test::timeLimit(5000)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->size() == shown; }, test::kHangGuardMs));
   QCoreApplication::processEvents();
   // Every pixel on the screen is drawn again: it is what the window draws.
   const QImage picture =

@@ -12,9 +12,11 @@
 #include "kit/text/PadSheetWriter.h"
 #include "kit/walls/HideableFragmentWall.h"
 #include "platform/QnLog.h"
+#include "platform/files/FileOperations.h"
 #include "platform/files/SupportPaths.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RichTextDocument.h"
+#include "platform/richtext/RtfChunkCache.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/RtfdPackage.h"
@@ -25,8 +27,8 @@
 #include "states/PageServices.h"
 #include "stats/LogBookTableView.h"
 #include "stats/LogBookTableViewController.h"
+#include "support/Hold.h"
 #include "support/PaintSpy.h"
-#include "support/StepTimer.h"
 #include "support/TestEnvironment.h"
 #include "window/MainWindow.h"
 #include "window/MainWindowController.h"
@@ -60,12 +62,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <functional>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace kr;
 using kr::test::AlertAnswerer;
@@ -101,7 +102,7 @@ void settle() {
 }
 
 int runLoopWith(StartedProgram& p, const std::function<void()>& action,
-                long long limitMs = kr::test::timeLimit(3000)) {
+                long long limitMs = kr::test::kHangGuardMs) {
   QTimer::singleShot(0, qApp, action);
   QTimer limit;
   limit.setSingleShot(true);
@@ -422,7 +423,7 @@ TEST(PadsProgram, TheLogBookTakesTheKeyboardAndEndShowsTheOldestSlice) {
   LogBookTableViewController* book = controller(p).logBookTableViewController();
   // The log is read a second after start-up.
   p.clock.advance(1.5);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return book->numberOfRows() >= kSlices; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return book->numberOfRows() >= kSlices; }, test::kHangGuardMs));
   controller(p).showPad(QStringLiteral("logBookPadHidden"));
   settle();
   LogBookTableView* table = book->tableView();
@@ -448,40 +449,77 @@ bool laidOutToTheEnd(const NowAndLaterBoardTextView& view) {
 
 using kr::test::PaintSpy;
 
-// The time from start() to the end of the event loop, before the program
-// waits for the writes it handed over.
-struct LoopEnd {
-  LoopEnd() {
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &guard, [this] {
-      ms = clock.elapsed();
-      slowness = clock.slowness();
-    });
+// The hang guard of a step over a 50 MB sheet, which takes minutes in the
+// sanitizers' build.
+constexpr int kLongSheetGuardMs = 180000;
+
+// The paragraphs of the text `view` shows that have been laid out.
+int laidOutParagraphs(const NowAndLaterBoardTextView& view) {
+  const auto* layout = qobject_cast<LongTextDocumentLayout*>(view.document()->documentLayout());
+  return layout ? layout->measuredCount() : -1;
+}
+
+// Whether a paragraph from the start of the text to the caret's is laid
+// out: an edit there leaves the paragraphs it touched to the next layout.
+bool laidOutToTheCaret(const NowAndLaterBoardTextView& view) {
+  const auto* layout = qobject_cast<LongTextDocumentLayout*>(view.document()->documentLayout());
+  for (int paragraph = 0; layout && paragraph <= view.textCursor().blockNumber(); ++paragraph) {
+    if (layout->isMeasured(paragraph))
+      return true;
   }
-  void start() { clock.start(); }
-  // A bound of `milliseconds` on this machine as busy as it was meanwhile.
-  long long limit(long long milliseconds) const {
-    return (long long)(double(test::timeLimit(milliseconds)) * slowness);
+  return false;
+}
+
+// While alive, counts the chunks of paragraphs that the window's thread
+// encodes for a sheet's file.
+class EncodedOnTheWindow {
+public:
+  EncodedOnTheWindow() {
+    chunks_ = 0;
+    RtfChunkCache::setEncodeHookForTesting(&encoding);
   }
-  test::StepTimer clock;
-  qint64 ms = -1;
-  double slowness = 1;
-  QObject guard;
+  ~EncodedOnTheWindow() { RtfChunkCache::setEncodeHookForTesting(nullptr); }
+  EncodedOnTheWindow(const EncodedOnTheWindow&) = delete;
+  EncodedOnTheWindow& operator=(const EncodedOnTheWindow&) = delete;
+  int chunks() const { return chunks_; }
+
+private:
+  static void encoding() {
+    if (QThread::currentThread() == qApp->thread())
+      ++chunks_;
+  }
+  static inline std::atomic<int> chunks_{0};
 };
+
+// While alive, the guarded reader's read of the file at `path` is held for
+// good as it begins (see test::Hold), unless the window's thread reads it.
+struct HeldRead : test::HoldAtSeam<const QByteArray&> {
+  explicit HeldRead(const QString& path)
+      : HoldAtSeam(
+            &FileOperations::setReadHookForTesting,
+            [file = QFile::encodeName(path)](const QByteArray& read) { return read == file; }) {}
+};
+
+// While alive, a sheet written is held for good before it takes its place,
+// unless the window's thread writes it.
+struct HeldWrite : test::HoldAtSeam<const char*> {
+  HeldWrite()
+      : HoldAtSeam(&RtfdPackage::setSwapHookForTesting,
+                   [](const char* step) { return QByteArray(step) == "Swap"; }) {}
+};
+
+// The thread that deletes `document`, once it is deleted.
+std::shared_ptr<std::atomic<QThread*>> deletingThreadOf(QTextDocument* document) {
+  auto thread = std::make_shared<std::atomic<QThread*>>(nullptr);
+  // Called on the thread that deletes it.
+  QObject::connect(document, &QObject::destroyed,
+                   [thread] { thread->store(QThread::currentThread()); });
+  return thread;
+}
 
 } // namespace
 
-QString fiftyMegabyteSheet() {
-  const QString folder = SupportPaths::supportFolder() + QStringLiteral("/Pads/Now Pad");
-  QDir().mkpath(folder);
-  const QString big = folder + QStringLiteral("/Now Pads 000900.rtfd");
-  QString text;
-  text.reserve(50 << 20);
-  for (int line = 0; text.size() < (50 << 20); ++line)
-    text +=
-        QStringLiteral("%1: a line of notes about the work of the day, with words.\n").arg(line);
-  EXPECT_TRUE(RtfdPackage::write(big, RichText(text)));
-  return big;
-}
+QString fiftyMegabyteSheet() { return test::writeLongNowSheet(50); }
 
 // The Now pad on the sheet at `path` (a pad keeps its sheet from one program
 // to the next in a process), once it is read and shown.
@@ -494,8 +532,9 @@ NowAndLaterBoardTextView* turnToSheet(StartedProgram& p, const QString& path) {
     pad->updateTextView();
   }
   // A long sheet is read and built in the background first.
-  kr::test::StepTimer waited;
-  while (pad->isLoadingSheet() && waited.elapsed() < test::timeLimit(60000))
+  QElapsedTimer waited;
+  waited.start();
+  while (pad->isLoadingSheet() && waited.elapsed() < kLongSheetGuardMs)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_FALSE(pad->isLoadingSheet());
   settle();
@@ -505,11 +544,12 @@ NowAndLaterBoardTextView* turnToSheet(StartedProgram& p, const QString& path) {
 // The same, and `untilEncoded`: until its encoding in steps is over.
 NowAndLaterBoardTextView* showSheet(StartedProgram& p, const QString& path,
                                     bool untilEncoded = true) {
-  kr::test::StepTimer waited;
+  QElapsedTimer waited;
+  waited.start();
   // Shown, it is encoded for its file in steps between the events, as while
   // a user reads it before editing.
   NowAndLaterBoardTextView* view = turnToSheet(p, path);
-  while (untilEncoded && view->isEncodingInSteps() && waited.elapsed() < test::timeLimit(60000))
+  while (untilEncoded && view->isEncodingInSteps() && waited.elapsed() < kLongSheetGuardMs)
     QCoreApplication::processEvents();
   EXPECT_NE(view->isEncodingInSteps(), untilEncoded);
   return view;
@@ -536,30 +576,19 @@ TEST(PadsProgram, AFiftyMegabyteSheetQuitsAtOnceWhileItIsLaidOut) {
     EXPECT_FALSE(view->delegate()->hasUnsavedChanges());
     bool asked = false;
     bool laidOutAtQuit = true;
-    QElapsedTimer running;
-    test::StepTimer quitting;
-    running.start();
-    qint64 askedAfter = -1;
-    // The loop's own limit only stops a test that hangs; the bound that
-    // matters is the one from the request to the end of the loop.
     const int result = runLoopWith(
         p,
         [&] {
           asked = true;
-          askedAfter = running.elapsed();
           laidOutAtQuit = laidOutToTheEnd(*view);
-          quitting.start();
           mainController(p).tryToPerform(QStringLiteral("terminate"));
         },
-        test::timeLimit(30000));
-    ASSERT_TRUE(asked) << "the loop ended after " << running.elapsed() << " ms without the request";
+        kLongSheetGuardMs);
+    ASSERT_TRUE(asked);
     EXPECT_EQ(result, 0);
-    // A few milliseconds on a quiet machine; the loop still ends the step of
-    // the layout that was due with the request, which takes longer on a
-    // machine busy with the other tests.
-    EXPECT_LT(quitting.elapsed(), quitting.limit(1000))
-        << "the request came " << askedAfter << " ms into the loop";
-    EXPECT_FALSE(laidOutAtQuit) << "the request came " << askedAfter << " ms into the loop";
+    EXPECT_FALSE(laidOutAtQuit);
+    // The quit waited for no layout of the rest of the text.
+    EXPECT_FALSE(laidOutToTheEnd(*view));
   }
   ASSERT_TRUE(QDir(big).removeRecursively());
 }
@@ -567,42 +596,39 @@ TEST(PadsProgram, AFiftyMegabyteSheetQuitsAtOnceWhileItIsLaidOut) {
 TEST(PadsProgram, AFiftyMegabyteSheetServesEventsAndQuitsAtOnceWhileItIsRead) {
   const QString big = fiftyMegabyteSheet();
   {
+    // The sheet's file does not come: the read waits for good.
+    HeldRead read(big + QStringLiteral("/TXT.rtf"));
     StartedProgram p(nowPadShown());
     settle();
     PadViewController* pad = controller(p).nowPadController();
     BackingStoreDescriptor& store = NowAndLaterBoardManager::sharedManager().nowStoreDesc();
     store.index().refreshIndexFromDisk();
     store.pointToFileWithID(big);
-    kr::test::StepTimer turning;
     pad->updateTextView();
-    EXPECT_LT(turning.elapsed(), turning.shortStepLimit(100));
     ASSERT_TRUE(pad->isLoadingSheet());
-    // The window's events go on while the sheet is read and built.
-    qint64 worst = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.hold->reached(); }, test::kHangGuardMs));
+    EXPECT_EQ(read.hold->reachedByArmer(), 0) << "the sheet was read on the window's thread";
+    // The window's events go on while the sheet is read, and the quit ends.
     bool loadingAtQuit = false;
-    test::StepTimer quitting;
     int served = 0;
     std::function<void()> serve = [&] {
-      QElapsedTimer waited;
-      waited.start();
-      QTimer::singleShot(0, qApp, [&, waited] {
-        worst = std::max(worst, waited.elapsed());
+      QTimer::singleShot(0, qApp, [&] {
         if (++served < 10) {
           serve();
           return;
         }
         loadingAtQuit = pad->isLoadingSheet();
-        quitting.start();
         mainController(p).tryToPerform(QStringLiteral("terminate"));
       });
     };
-    test::StepTimer serving;
-    const int result = runLoopWith(p, serve, test::timeLimit(30000));
+    QElapsedTimer quitting;
+    quitting.start();
+    const int result = runLoopWith(p, serve);
+    EXPECT_LT(quitting.elapsed(), test::kHangGuardMs);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(served, 10);
-    EXPECT_LT(worst, serving.shortStepLimit(100));
     EXPECT_TRUE(loadingAtQuit);
-    EXPECT_LT(quitting.elapsed(), quitting.limit(500));
+    EXPECT_TRUE(read.hold->holding()) << "the quit waited for the sheet's read";
   }
   ASSERT_TRUE(QDir(big).removeRecursively());
 }
@@ -630,13 +656,10 @@ TEST(PadsProgram, KeysQueuedInAFiftyMegabyteSheetAreWrittenByAQuitThatWaitsForNo
     StartedProgram p(nowPadShown());
     NowAndLaterBoardTextView* view = showSheet(p, big);
     ASSERT_GT(view->document()->characterCount(), 40 << 20);
-    // The loop's end; the program then waits for the writes it handed over.
-    LoopEnd quitting;
     const int result = runLoopWith(
         p,
         [&] {
           queueKeys(view, keys);
-          quitting.start();
           if (keys == bySignal)
             std::raise(SIGTERM);
           else
@@ -644,15 +667,10 @@ TEST(PadsProgram, KeysQueuedInAFiftyMegabyteSheetAreWrittenByAQuitThatWaitsForNo
                 qApp, [&] { mainController(p).tryToPerform(QStringLiteral("terminate")); },
                 Qt::QueuedConnection);
         },
-        test::timeLimit(30000));
+        kLongSheetGuardMs);
     EXPECT_EQ(result, 0);
-    EXPECT_GE(quitting.ms, 0);
-    if (keys == bySignal)
-      EXPECT_LT(quitting.ms, quitting.limit(500));
-    else
-      EXPECT_LT(quitting.ms, quitting.limit(5000)) << "one layout pass per key takes 15 s";
-    std::printf("quit by %s after %lld ms\n", keys == bySignal ? "a signal" : "the menu",
-                quitting.ms);
+    // The keys went into the text, and the quit left them to no layout.
+    EXPECT_FALSE(laidOutToTheCaret(*view)) << qPrintable(keys);
   }
   const QString saved = RtfdPackage::read(big).text.plainText().left(80);
   EXPECT_TRUE(
@@ -661,8 +679,9 @@ TEST(PadsProgram, KeysQueuedInAFiftyMegabyteSheetAreWrittenByAQuitThatWaitsForNo
   ASSERT_TRUE(QDir(big).removeRecursively());
 }
 
-// Each key lays out the paragraphs it touched, wherever it is typed.
-TEST(PadsProgram, AFiftyMegabyteSheetRepaintsKeyPressesWithin100Ms) {
+// Each key lays out the paragraphs it touched, wherever it is typed (how
+// long the repaint takes, bench_pad_big_sheet measures).
+TEST(PadsProgram, AFiftyMegabyteSheetRepaintsEachKeyPressLayingOutOnlyWhatIsShown) {
   const QString big = fiftyMegabyteSheet();
   {
     StartedProgram p(nowPadShown());
@@ -671,26 +690,16 @@ TEST(PadsProgram, AFiftyMegabyteSheetRepaintsKeyPressesWithin100Ms) {
     PaintSpy spy;
     view->viewport()->installEventFilter(&spy);
     // Each key waits in the queue for the step of the layout under way.
-    qint64 worst = 0;
-    test::StepTimer keys;
     for (int key = 0; key < 10; ++key) {
       spy.painted = false;
-      QElapsedTimer timer;
-      timer.start();
       QCoreApplication::postEvent(
           view, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
-      while (!spy.painted && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      worst = std::max(worst, timer.elapsed());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return spy.painted; }, test::kHangGuardMs))
+          << "key " << key;
     }
-    // 100 ms on a quiet machine (bench_pad_big_sheet gives the figures).
-    EXPECT_LT(worst, keys.shortStepLimit(100));
-    std::printf("the slowest of 10 keys repainted after %lld ms\n", worst);
     EXPECT_TRUE(view->document()->firstBlock().text().startsWith(QString(10, u'x')));
     // Only what was shown has been laid out.
-    const auto* layout = qobject_cast<LongTextDocumentLayout*>(view->document()->documentLayout());
-    ASSERT_NE(layout, nullptr);
-    EXPECT_LT(layout->measuredCount(), 1000);
+    EXPECT_LT(laidOutParagraphs(*view), 1000);
   }
   ASSERT_TRUE(QDir(big).removeRecursively());
 }
@@ -714,10 +723,10 @@ TEST(PadsProgram, AFiftyMegabyteSheetShownAtStartReachesItsEndAtOnceAndQuitsAtOn
     };
     coversTheText();
     view->setFocus();
-    kr::test::StepTimer reaching;
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     settle();
-    EXPECT_LT(reaching.elapsed(), reaching.shortStepLimit(100));
+    // Reached without laying out the text above the end.
+    EXPECT_LT(laidOutParagraphs(*view), 1000);
     EXPECT_EQ(view->textCursor().position(), end);
     // The last line is on screen, at the bottom, and a click there hits it.
     const QRect caret = view->cursorRect();
@@ -735,26 +744,20 @@ TEST(PadsProgram, AFiftyMegabyteSheetShownAtStartReachesItsEndAtOnceAndQuitsAtOn
     EXPECT_GT(view->textCursor().position(), 20);
     EXPECT_LT(view->textCursor().position(), text->firstBlock().length());
 
-    // A key, then a signal: the sheet is written, at once.
+    // A key, then a signal: the sheet is written, the key left to no
+    // layout.
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-    LoopEnd quitting;
     const int result = runLoopWith(
         p,
         [&] {
           // The signal comes while the key waits to be laid out.
           queueKeys(view, QStringLiteral("k"));
           QMetaObject::invokeMethod(
-              qApp,
-              [&] {
-                quitting.start();
-                std::raise(SIGTERM);
-              },
-              Qt::QueuedConnection);
+              qApp, [] { std::raise(SIGTERM); }, Qt::QueuedConnection);
         },
-        test::timeLimit(30000));
+        kLongSheetGuardMs);
     EXPECT_EQ(result, 0);
-    EXPECT_GE(quitting.ms, 0);
-    EXPECT_LT(quitting.ms, quitting.limit(500));
+    EXPECT_FALSE(laidOutToTheCaret(*view));
   }
   const QString saved = RtfdPackage::read(big).text.plainText().left(80);
   EXPECT_TRUE(saved.startsWith(QStringLiteral("k0: a line of notes"))) << qPrintable(saved);
@@ -798,26 +801,6 @@ private:
   void (*oldHandler_)(int) = nullptr;
 };
 
-// What this disk takes, now, to store as many bytes as the sheet at `sheet`
-// holds, beside it, and have them on it: the part of a quit that is the
-// disk's rather than the program's.
-qint64 diskStoreMs(const QString& sheet) {
-  const QString folder = QFileInfo(sheet).path();
-  const qint64 bytes = QFileInfo(sheet + QStringLiteral("/TXT.rtf")).size();
-  QFile file(folder + QStringLiteral("/disk-probe"));
-  if (!file.open(QIODevice::WriteOnly))
-    return 0;
-  const QByteArray block(1 << 20, 'x');
-  kr::test::StepTimer storing;
-  for (qint64 written = 0; written < bytes; written += block.size())
-    file.write(block);
-  file.flush();
-  ::fsync(file.handle());
-  const qint64 ms = storing.elapsed();
-  file.remove();
-  return ms;
-}
-
 // The bytes a pad writes for `document`, as the whole-text writer writes them.
 QByteArray writtenAsAPad(const QTextDocument& document) {
   RichText whole = RichTextDocument::fromDocument(document);
@@ -835,45 +818,13 @@ void expectSavedAndRemove(const QString& sheet, const QByteArray& expected) {
   ASSERT_TRUE(QDir(sheet).removeRecursively());
 }
 
-// Ends the program by a signal from inside its loop: how long the quit took,
-// and how many times as slow as a quiet one the machine ran it in `slowness`.
-qint64 quitBySignalMs(StartedProgram& p, double* slowness) {
-  test::StepTimer quitting;
+// Ends the program by a signal from inside its loop. With a long sheet whose
+// steps had not yet encoded it all, what is left is encoded, shared among
+// helper threads, while what was encoded is written.
+void quitBySignal(StartedProgram& p) {
   EXPECT_EQ(runLoopWith(
-                p,
-                [&] {
-                  quitting.start();
-                  std::raise(SIGTERM);
-                },
-                test::timeLimit(30000)),
+                p, [] { std::raise(SIGTERM); }, kLongSheetGuardMs),
             0);
-  const qint64 ms = quitting.elapsed();
-  *slowness = quitting.slowness();
-  return ms;
-}
-
-// A quit by a signal while a long sheet's steps had not yet encoded it all:
-// what is left is encoded, shared among up to eight threads (so longer with
-// fewer cores), while what was encoded is written; within half a second and
-// what the disk takes to store the sheet's bytes.
-struct TimedQuit {
-  qint64 ms = 0;
-  qint64 diskMs = 0;
-};
-TimedQuit quitWithEncodingLeft(StartedProgram& p, const QString& sheet) {
-  TimedQuit quit;
-  double slowness = 1;
-  quit.ms = quitBySignalMs(p, &slowness);
-  quit.diskMs = diskStoreMs(sheet);
-  const int cores = std::max(1, QThread::idealThreadCount());
-  // (The encoding is the processor's work on the whole sheet: timed in the
-  // optimised build only.)
-  if (test::kTimedBuild) {
-    EXPECT_LT(quit.ms,
-              (long long)(double(test::timeLimit(500) * std::max(1, 8 / cores)) * slowness) +
-                  quit.diskMs);
-  }
-  return quit;
 }
 
 void fireAutosave(StartedProgram& p) {
@@ -883,34 +834,25 @@ void fireAutosave(StartedProgram& p) {
 
 } // namespace
 
-TEST(PadsProgram, AnEditedFiftyMegabyteSheetIsSavedByEveryQuitWithinHalfASecond) {
+// (How long each quit takes, bench/budgets measures.)
+TEST(PadsProgram, AnEditedFiftyMegabyteSheetIsSavedByEveryQuit) {
   const QString big = fiftyMegabyteSheet();
   for (const bool bySignal : {true, false}) {
     StartedProgram p(nowPadShown());
     NowAndLaterBoardTextView* view = showSheet(p, big);
     ASSERT_GT(view->document()->characterCount(), 40 << 20);
     typeAtStart(view, bySignal ? QStringLiteral("signal ") : QStringLiteral("menu "));
-    test::StepTimer quitting;
     // Until the program is through with its event loop and its saves.
     const int result = runLoopWith(
         p,
         [&] {
-          quitting.start();
           if (bySignal)
             std::raise(SIGTERM);
           else
             mainController(p).tryToPerform(QStringLiteral("terminate"));
         },
-        test::timeLimit(30000));
-    const qint64 quitMs = quitting.elapsed();
-    const long long limitMs = quitting.limit(500);
-    EXPECT_EQ(result, 0);
-    // Half a second on a quiet disk; a busy one (other tests writing) adds
-    // what it takes to store the sheet's bytes, which no program can save.
-    const qint64 diskMs = diskStoreMs(big);
-    EXPECT_LT(quitMs, limitMs + diskMs) << (bySignal ? "by a signal" : "by the menu");
-    std::printf("quit after an edit by %s: %lld ms (the disk alone: %lld ms)\n",
-                bySignal ? "a signal" : "the menu", quitMs, diskMs);
+        kLongSheetGuardMs);
+    EXPECT_EQ(result, 0) << (bySignal ? "by a signal" : "by the menu");
   }
   EXPECT_TRUE(savedStart(big).startsWith(QStringLiteral("menu signal 0: a line of notes")))
       << qPrintable(savedStart(big));
@@ -925,18 +867,25 @@ TEST(PadsProgram, AFiftyMegabyteSheetIsAutosavedAwayFromTheWindowAndEndsWithTheL
     typeAtStart(view, QStringLiteral("first "));
     FastTypeTextViewDelegate* delegate = view->delegate();
     ASSERT_TRUE(delegate->isWritePending());
-    kr::test::StepTimer held;
-    fireAutosave(p);
-    const qint64 heldMs = held.elapsed();
-    EXPECT_FALSE(delegate->isWritePending());
-    EXPECT_LT(heldMs, held.shortStepLimit(50));
-    // Keys go on into the text while it is written.
-    kr::test::StepTimer typing;
-    QTest::keyClicks(view, QStringLiteral("second "));
-    settle();
-    EXPECT_LT(typing.elapsed(), typing.shortStepLimit(100));
-    EXPECT_TRUE(delegate->hasUnsavedChanges());
-    std::printf("autosave held the window %lld ms\n", heldMs);
+    {
+      // The disk does not take the sheet: its write waits for good.
+      HeldWrite write;
+      EncodedOnTheWindow encoded;
+      QElapsedTimer saving;
+      saving.start();
+      fireAutosave(p);
+      EXPECT_LT(saving.elapsed(), test::kHangGuardMs);
+      EXPECT_FALSE(delegate->isWritePending());
+      // The window encoded the paragraphs typed in, no more.
+      EXPECT_LE(encoded.chunks(), 1) << "the autosave encoded the sheet on the window's thread";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return write.hold->reached(); }, test::kHangGuardMs));
+      EXPECT_EQ(write.hold->reachedByArmer(), 0) << "the sheet was written on the window's thread";
+      // Keys go on into the text while it is written.
+      QTest::keyClicks(view, QStringLiteral("second "));
+      settle();
+      EXPECT_TRUE(delegate->hasUnsavedChanges());
+      EXPECT_TRUE(write.hold->holding()) << "the window waited for the autosave's write";
+    }
     // The autosave wrote the text as it stood; the keys after it wait for
     // the next save, which comes with them.
     PadSheetWriter::shared().drain();
@@ -947,9 +896,7 @@ TEST(PadsProgram, AFiftyMegabyteSheetIsAutosavedAwayFromTheWindowAndEndsWithTheL
     // stands at the quit is what stays.
     fireAutosave(p);
     QTest::keyClicks(view, QStringLiteral("third "));
-    EXPECT_EQ(runLoopWith(
-                  p, [] { std::raise(SIGTERM); }, test::timeLimit(30000)),
-              0);
+    quitBySignal(p);
   }
   EXPECT_TRUE(savedStart(big).startsWith(QStringLiteral("first second third 0: a line")))
       << qPrintable(savedStart(big));
@@ -968,24 +915,20 @@ TEST(PadsProgram, AFiftyMegabyteSheetEditedAsItAppearsIsSavedWholeWithoutHolding
     ASSERT_TRUE(view->isEncodingInSteps());
     FastTypeTextViewDelegate* delegate = view->delegate();
     // The autosave leaves the encoding to the steps and waits for them.
-    kr::test::StepTimer held;
-    fireAutosave(p);
-    const qint64 heldMs = held.elapsed();
-    EXPECT_LT(heldMs, held.shortStepLimit(50));
+    {
+      EncodedOnTheWindow encoded;
+      fireAutosave(p);
+      EXPECT_EQ(encoded.chunks(), 0) << "the autosave encoded the sheet on the window's thread";
+    }
     EXPECT_TRUE(delegate->isWritePending());
     EXPECT_TRUE(view->isEncodingInSteps());
-    kr::test::StepTimer typing;
     QTest::keyClicks(view, QStringLiteral("more "));
     settle();
-    EXPECT_LT(typing.elapsed(), typing.shortStepLimit(100));
     expected = writtenAsAPad(*view->document());
     // The program quits before the steps are over: what is left is encoded
     // by helper threads while what was encoded is written.
     ASSERT_TRUE(view->isEncodingInSteps());
-    const TimedQuit quit = quitWithEncodingLeft(p, big);
-    std::printf("autosave right after a 50 MB sheet appeared held the window %lld ms; the quit "
-                "after it took %lld ms (the disk alone: %lld ms)\n",
-                heldMs, quit.ms, quit.diskMs);
+    quitBySignal(p);
   }
   expectSavedAndRemove(big, expected);
 }
@@ -1018,9 +961,7 @@ TEST(PadsProgram, AFailedAutosaveOfAFiftyMegabyteSheetKeepsTheOldFileAndTellsThe
     EXPECT_TRUE(delegate->hasUnsavedChanges());
     EXPECT_EQ(view->document()->firstBlock().text().left(5), QStringLiteral("kept "));
     // The next way out writes it.
-    EXPECT_EQ(runLoopWith(
-                  p, [] { std::raise(SIGTERM); }, test::timeLimit(30000)),
-              0);
+    quitBySignal(p);
   }
   EXPECT_TRUE(savedStart(big).startsWith(QStringLiteral("kept 0: a line")));
   ASSERT_TRUE(QDir(big).removeRecursively());
@@ -1032,15 +973,14 @@ TEST(PadsProgram, APageTurnFromAnUneditedFiftyMegabyteSheetDeletesItAwayFromTheW
     StartedProgram p(nowPadShown());
     NowAndLaterBoardTextView* view = showSheet(p, big, false);
     const QPointer<QTextDocument> shown = view->document();
-    kr::test::StepTimer turning;
+    const auto deletedOn = deletingThreadOf(shown);
     ASSERT_TRUE(controller(p).nowPadController()->newSheet());
-    const qint64 turnMs = turning.elapsed();
-    EXPECT_LT(turnMs, turning.shortStepLimit(50));
-    std::printf("page turn from an unedited 50 MB sheet: %lld ms\n", turnMs);
     // Nothing to write; the document goes all the same.
     EXPECT_FALSE(PadSheetWriter::shared().isInFlight(big));
     PadSheetWriter::shared().drain();
     EXPECT_TRUE(shown.isNull());
+    EXPECT_NE(deletedOn->load(), nullptr);
+    EXPECT_NE(deletedOn->load(), qApp->thread()) << "deleted on the window's thread";
   }
   ASSERT_TRUE(QDir(big).removeRecursively());
 }
@@ -1050,32 +990,31 @@ TEST(PadsProgram, APageTurnFromAnEditedFiftyMegabyteSheetWritesItAwayFromTheWind
   QByteArray expected;
   {
     StartedProgram p(nowPadShown());
-    kr::test::StepTimer loading;
     // Turned away from as soon as it is shown and edited: most of its text
     // is still to be encoded for its file.
     NowAndLaterBoardTextView* view = showSheet(p, big, false);
-    std::printf("a 50 MB sheet shown after %lld ms\n", loading.elapsed());
     typeAtStart(view, QStringLiteral("turned "));
     ASSERT_TRUE(view->isEncodingInSteps());
     expected = writtenAsAPad(*view->document());
     PadViewController* pad = controller(p).nowPadController();
+    const auto deletedOn = deletingThreadOf(view->document());
     // The document goes to the sheet writer with what is left to encode: the
     // window neither encodes nor deletes it.
-    kr::test::StepTimer turning;
-    ASSERT_TRUE(pad->newSheet());
-    const qint64 turnMs = turning.elapsed();
-    EXPECT_LT(turnMs, turning.shortStepLimit(50));
+    {
+      EncodedOnTheWindow encoded;
+      ASSERT_TRUE(pad->newSheet());
+      EXPECT_EQ(encoded.chunks(), 0) << "the page turn encoded the sheet on the window's thread";
+    }
     EXPECT_FALSE(pad->isLoadingSheet());
     EXPECT_LT(view->document()->characterCount(), 1000);
     // A quit at once, with nothing else to save, still has the sheet left
     // written before the program ends (which waits for no thread of its own).
     ASSERT_FALSE(view->delegate()->hasUnsavedChanges());
     ASSERT_TRUE(PadSheetWriter::shared().isInFlight(big));
-    const TimedQuit quit = quitWithEncodingLeft(p, big);
+    quitBySignal(p);
     EXPECT_FALSE(PadSheetWriter::shared().isInFlight(big));
-    std::printf("page turn from the 50 MB sheet edited as it appeared: %lld ms; a quit right "
-                "after it: %lld ms (the disk alone: %lld ms)\n",
-                turnMs, quit.ms, quit.diskMs);
+    EXPECT_NE(deletedOn->load(), nullptr);
+    EXPECT_NE(deletedOn->load(), qApp->thread()) << "deleted on the window's thread";
   }
   expectSavedAndRemove(big, expected);
 }
@@ -1119,7 +1058,7 @@ TEST(PadsProgram, TheCaretIsInViewAfterEveryKeyInASheetLaidOutInSteps) {
     QTest::keyClick(view, Qt::Key_Z);
     EXPECT_TRUE(caretShown()) << c.name << ": after a key at the end";
     EXPECT_TRUE(QTest::qWaitFor([&] { return document->lastBlock().layout()->lineCount() > 0; },
-                                int(test::timeLimit(10000))));
+                                test::kHangGuardMs));
     settle();
     // The whole text fills the scroll range, at least a line a paragraph.
     const double height = document->documentLayout()->documentSize().height();
@@ -1238,7 +1177,7 @@ TEST(PadsProgram, UndoTakesATypedWordBackWholeInASheetTypedAhead) {
       queueKeys(view, QStringLiteral("ENDWORD").mid(typed - 1, 1));
       ASSERT_TRUE(
           QTest::qWaitFor([&] { return view->document()->characterCount() == end + 1 + typed; },
-                          int(test::timeLimit(10000))));
+                          test::kHangGuardMs));
     }
     const int scrolled = view->verticalScrollBar()->value();
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);

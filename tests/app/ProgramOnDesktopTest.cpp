@@ -24,6 +24,7 @@
 #include "shell/ApplicationShell.h"
 #include "shortcuts/HotKeyCenter.h"
 #include "states/RestBreakHelper.h"
+#include "support/TestEnvironment.h"
 #include "window/MainMenu.h"
 #include "window/MainWindow.h"
 #include "window/MainWindowController.h"
@@ -139,7 +140,7 @@ TEST(ProgramOnDesktop, AMiddleClickIntoAPadPastesThePrimarySelection) {
   test::StartedProgram p({{QStringLiteral("nowPadHidden"), false}});
   MainWindow* window = p.program->shell().appDelegate().mainWindow();
   window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
   NowAndLaterBoardTextView* pad = window->controller().nowPadController()->textView();
   ASSERT_TRUE(pad->isVisible());
   pad->setFocus(Qt::MouseFocusReason);

@@ -29,7 +29,7 @@
 #include "stats/FullFeaturedStatisticsManager.h"
 #include "stats/LogBookTableViewController.h"
 #include "stats/StatsViewController.h"
-#include "support/StepTimer.h"
+#include "support/Hold.h"
 #include "support/TestEnvironment.h"
 #include "window/CalendarView.h"
 #include "window/EventView.h"
@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
 #include <csignal>
 #include <optional>
 #include <sys/stat.h>
@@ -78,9 +79,10 @@ const StateBase* current(StartedProgram& p) {
 StateLinkingHelper& states(StartedProgram& p) { return p.program->shell().stateLinkingHelper(); }
 
 // Runs the event loop as main() does, with `action` performed from inside it;
-// a loop still running after `limitMs` is ended with status 99.
+// a loop still running after `limitMs` (the hang guard) is ended with status
+// 99.
 int runLoopWith(StartedProgram& p, const std::function<void()>& action,
-                long long limitMs = kr::test::timeLimit(3000)) {
+                long long limitMs = kr::test::kHangGuardMs) {
   QTimer::singleShot(0, qApp, action);
   QTimer limit;
   limit.setSingleShot(true);
@@ -226,6 +228,10 @@ TEST(Program, ADamagedDayFileIsSetAsideAndTheEntryStartsAFreshOne) {
 
 // A day of 40 MB (or `megabytes`) that LibreOffice saved with a picture in
 // an objective: its own two entries, then paragraphs enough to make it large.
+// The hang guard of an entry spliced into a large day, which takes a minute
+// in the sanitizers' build.
+constexpr int kLargeDayGuardMs = 120000;
+
 QByteArray largePictureDay(int megabytes = 40) {
   QFile sample(QStringLiteral(KR_TEST_DATA_DIR "/rtfd-logs-libreoffice/System Log Day "
                                                "2020-03-07 (a4836e8b9f2).rtfd/TXT.rtf"));
@@ -267,7 +273,7 @@ TEST(Program, ALargeDayFromElsewhereTakesTheEntryWhileThePageSaysItIsBeingWritte
   EXPECT_EQ(rate.logButton()->text(), QStringLiteral("Writing the Entry…"));
   EXPECT_EQ(current(p), &rate) << "the page stays until the entry has landed";
   rate.logAndContinue(); // the action again, as a key might send it
-  ASSERT_TRUE(QTest::qWaitFor([&] { return current(p) != &rate; }, test::timeLimit(30000)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return current(p) != &rate; }, kLargeDayGuardMs));
   EXPECT_TRUE(rate.logButton()->isEnabled());
   EXPECT_EQ(rate.logButton()->text(), QStringLiteral("Log"));
 
@@ -309,30 +315,41 @@ TEST(Program, ASignalWhileALargeDayTakesTheEntryLeavesTheDayWholeAndTheEntryBesi
   const QByteArray old = largePictureDay();
   const QString text = todaysText();
   putDay(text, old);
+  // The disk stalls for good after the copy's first block.
+  BackingStoreManager& manager = BackingStoreManager::sharedManager();
+  const auto copying = std::make_shared<test::Hold>();
+  manager.setAppendHookForTesting([copying, first = std::make_shared<std::atomic<bool>>(true)](
+                                      AppendHandover::Step step, bool) {
+    if (step == AppendHandover::Step::Copy && first->exchange(false))
+      copying->wait();
+  });
+  const auto restore = qScopeGuard([&] {
+    manager.setAppendHookForTesting({});
+    copying->release();
+  });
   p.click(QStringLiteral("Start Time Slice"));
   p.clock.advance(121);
   ASSERT_EQ(current(p), &states(p).rateTimeSliceState());
   p.click(QStringLiteral("Log"));
   ASSERT_TRUE(states(p).rateTimeSliceState().isWritingEntry());
+  ASSERT_TRUE(copying->reached(test::kHangGuardMs));
   test::ExpectWarnings quit({QStringLiteral("the program quit")});
-  kr::test::StepTimer elapsed;
+  QElapsedTimer quitting;
+  quitting.start();
   EXPECT_EQ(runLoopWith(p, [] { std::raise(SIGTERM); }), 0);
-  EXPECT_LT(elapsed.elapsed(), elapsed.limit(2000)) << "the quit waits half a second at most";
+  EXPECT_LT(quitting.elapsed(), test::kHangGuardMs);
+  EXPECT_TRUE(copying->holding()) << "the quit waited for the copy of the day";
+  copying->release();
 
   const QString package = QFileInfo(text).path();
   EXPECT_TRUE(QTest::qWaitFor([&] { return RtfdPackage::spliceCopiesIn(package).isEmpty(); },
-                              test::timeLimit(30000)))
+                              kLargeDayGuardMs))
       << "the worker's copy is removed";
   QFile day(text);
   ASSERT_TRUE(day.open(QIODevice::ReadOnly));
-  const QString beside = LogFile::writtenAsidePath(package, 1);
-  if (day.readAll() == old) {
-    EXPECT_EQ(FullDataSet::loadRTFDFile(beside).timeSlices.size(), 1u) << "the entry is kept";
-  } else {
-    // The copy had replaced the day before the signal came.
-    EXPECT_EQ(FullDataSet::loadRTFDFile(package).timeSlices.size(), 3u);
-    EXPECT_FALSE(QFileInfo::exists(beside));
-  }
+  EXPECT_TRUE(day.readAll() == old) << "the day is left as it was";
+  EXPECT_EQ(FullDataSet::loadRTFDFile(LogFile::writtenAsidePath(package, 1)).timeSlices.size(), 1u)
+      << "the entry is kept beside the day";
 }
 
 // Another copy of the program writing today's day (DayWriterProgram.cpp):
@@ -345,13 +362,11 @@ struct DayLockHolder : QProcess {
     kill();
     waitForFinished();
   }
-  bool holds() {
-    return waitForReadyRead(test::timeLimit(30000)) && readLine().trimmed() == "held";
-  }
+  bool holds() { return waitForReadyRead(test::kHangGuardMs) && readLine().trimmed() == "held"; }
   void letGo() {
     write("\n");
     waitForBytesWritten();
-    waitForFinished(test::timeLimit(30000));
+    waitForFinished(test::kHangGuardMs);
   }
 };
 
@@ -396,7 +411,7 @@ TEST(Program, ADayAnotherWriterHoldsIsWaitedForWhileTheWindowAnswers) {
     MainWindow* window = p.program->shell().appDelegate().mainWindow();
     EXPECT_TRUE(window->controller().logBookTableViewController()->tableView()->isVisible());
     controller.tryToPerform(QStringLiteral("toggleLogBook"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rate.isWritingEntry(); }, test::timeLimit(30000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rate.isWritingEntry(); }, test::kHangGuardMs));
     ASSERT_EQ(ok.seen.size(), 1);
     EXPECT_TRUE(ok.seen[0].startsWith(QStringLiteral("Could not write to the log file!")));
   }
@@ -411,7 +426,7 @@ TEST(Program, ADayAnotherWriterHoldsIsWaitedForWhileTheWindowAnswers) {
   p.click(QStringLiteral("Log"));
   expectWritingTheEntry(rate);
   holder.letGo();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return current(p) != &rate; }, test::timeLimit(30000)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return current(p) != &rate; }, test::kHangGuardMs));
   EXPECT_TRUE(none.seen.isEmpty());
   EXPECT_EQ(entriesOfDay(day), std::pair(inDay + 1, beside));
 }
@@ -432,10 +447,12 @@ TEST(Program, AQuitWhileAnotherWriterHoldsTheDayPutsTheEntryBesideItAtOnce) {
   p.click(QStringLiteral("Log"));
   ASSERT_TRUE(states(p).rateTimeSliceState().isWritingEntry());
   test::ExpectWarnings quit({QStringLiteral("the program quit")});
-  QElapsedTimer elapsed;
-  elapsed.start();
+  // The other writer holds the day for good; the program would wait a minute
+  // for it.
+  QElapsedTimer quitting;
+  quitting.start();
   EXPECT_EQ(runLoopWith(p, [] { std::raise(SIGTERM); }), 0);
-  EXPECT_LT(elapsed.elapsed(), test::timeLimit(2000)) << "the quit waits half a second at most";
+  EXPECT_LT(quitting.elapsed(), test::kHangGuardMs) << "the quit waited for the other writer";
   EXPECT_TRUE(none.seen.isEmpty());
   EXPECT_EQ(bytes(todaysText()), before) << "the other writer's day is left to it";
   EXPECT_EQ(entriesOfDay(day), std::pair(inDay, beside + 1));
@@ -458,7 +475,7 @@ TEST(Program, AQuitAfterLogWasRefusedPutsTheEntryBesideTheDay) {
       test::ExpectWarnings held({QStringLiteral("is held by another running program")});
       AlertAnswerer ok(QStringLiteral("OK"));
       p.click(QStringLiteral("Log"));
-      ASSERT_TRUE(QTest::qWaitFor([&] { return ok.seen.size() == 1; }, test::timeLimit(30000)));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ok.seen.size() == 1; }, test::kHangGuardMs));
     }
     test::ExpectWarnings quit({QStringLiteral("the program quit")});
     AlertAnswerer none(QStringLiteral("OK"));
@@ -574,9 +591,8 @@ TEST(Program, TheQuitActionEndsTheEventLoopAndAsksOnlyDuringASlice) {
   const auto quitsLogged = [&] {
     return logged.filter(QStringLiteral("Korvane-R quits on the user's request")).size();
   };
-  kr::test::StepTimer elapsed;
-  EXPECT_EQ(runLoopWith(p, [&] { controller.tryToPerform(QStringLiteral("terminate")); }), 0);
-  EXPECT_LT(elapsed.elapsed(), elapsed.limit(5000)) << "the loop ended, not a time-out";
+  EXPECT_EQ(runLoopWith(p, [&] { controller.tryToPerform(QStringLiteral("terminate")); }), 0)
+      << "the loop ended by the hang guard";
   EXPECT_EQ(quitsLogged(), 1) << "the log tells why the program ended";
 
   p.click(QStringLiteral("Start Time Slice"));
@@ -654,7 +670,7 @@ TEST(Program, MakeCurrentObjectiveIsDisabledAndDoesNothingWhileASliceIsUnderway)
   window->show();
   controller.tryToPerform(QStringLiteral("toggleLogBook"));
   p.clock.advance(1); // the logs are read a second after they changed
-  ASSERT_TRUE(QTest::qWaitFor([&] { return logBook.numberOfRows() > 0; }, test::timeLimit(30000)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logBook.numberOfRows() > 0; }, test::kHangGuardMs));
   UserDefaults& defaults = UserDefaults::standard();
   defaults.setValue(QStringLiteral("tags"), QStringLiteral("current"));
   const std::unique_ptr<QMenu> before = logBook.makeRowMenu(0);
@@ -676,7 +692,7 @@ TEST(Program, ShowHideLeavesAnOpenQuestionWaitingAndBringsItBack) {
   window->show();
   QApplication::setActiveWindow(window);
   ASSERT_TRUE(QTest::qWaitFor([] { return qApp->applicationState() == Qt::ApplicationActive; },
-                              test::timeLimit(30000)));
+                              test::kHangGuardMs));
   MainController& controller = p.program->shell().mainController();
   // Hidden with the window; shown again with it, later, from the event loop.
   QTimer showAgain;
@@ -761,9 +777,7 @@ TEST(Program, ASignalEndsTheProgramWithoutAsking) {
   p.click(QStringLiteral("Start Time Slice"));
   ASSERT_EQ(current(p), &states(p).timeSliceRunningState());
   AlertAnswerer none(QStringLiteral("OK"));
-  kr::test::StepTimer elapsed;
   EXPECT_EQ(runLoopWith(p, [] { std::raise(SIGTERM); }), 0);
-  EXPECT_LT(elapsed.elapsed(), elapsed.limit(2000));
   EXPECT_TRUE(none.seen.isEmpty()) << "a signal never waits for an answer";
 }
 
@@ -793,9 +807,8 @@ TEST(Program, AQuitDuringTheStartUpOfferIsNotLost) {
     UserDefaults& defaults = UserDefaults::standard();
     EXPECT_EQ(defaults.integer(QStringLiteral("mailing_list_launchCounter")), 6);
     EXPECT_FALSE(defaults.boolValue(QStringLiteral("mailing_list_haveShownJoinMailingListDialog")));
-    kr::test::StepTimer elapsed;
+    // Ended at once, not by the hang guard.
     EXPECT_EQ(runLoopWith(p, [] {}), 0) << (bySignal ? "signal" : "end of the session");
-    EXPECT_LT(elapsed.elapsed(), elapsed.limit(1000));
   }
 }
 
@@ -819,7 +832,7 @@ TEST(Program, TheDefinePageShowsTheEventsOfTheCalendarFilesChosen) {
         p.clock.advance(1);
         return !strip->calendarEvents().isEmpty();
       },
-      5000));
+      test::kHangGuardMs));
   ASSERT_EQ(strip->calendarEvents().size(), 1);
   EXPECT_EQ(strip->calendarEvents()[0].title, QStringLiteral("Review"));
   EXPECT_TRUE(strip->bottomEventView()->isVisibleTo(strip));
@@ -882,7 +895,8 @@ TEST(Program, TheWindowHasTheStatisticsAndTheLogBookAndTaskLinksComeBackHome) {
     menu.validate();
     EXPECT_FALSE(exportItem->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return !FullFeaturedStatisticsManager::sharedInstance().isExportingCSV(); }, 10000));
+        [] { return !FullFeaturedStatisticsManager::sharedInstance().isExportingCSV(); },
+        test::kHangGuardMs));
     QFile written(folder.filePath(QStringLiteral("log.csv")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readLine().startsWith("uuid,start,end,"));
@@ -903,7 +917,7 @@ TEST(Program, TheWindowHasTheStatisticsAndTheLogBookAndTaskLinksComeBackHome) {
         calls.close();
         return lines.contains("xdg-open\thttps://example.org/t?id=7");
       },
-      10000));
+      test::kHangGuardMs));
 }
 
 TEST(Program, PreferencesOpenFromTheMenuAndTheDistractionsRouteStaysChosen) {

@@ -1,5 +1,8 @@
 #include "StartedProgram.h"
 
+#include "platform/files/SupportPaths.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfdPackage.h"
 #include "platform/services/TestHtmlView.h"
 
 #include "platform/settings/UserDefaults.h"
@@ -12,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -87,6 +91,19 @@ void AlertAnswerer::poll() {
                 << button_.toStdString();
   timer_->stop();
   box->reject();
+}
+
+QString writeLongNowSheet(int megabytes) {
+  const QString folder = SupportPaths::supportFolder() + QStringLiteral("/Pads/Now Pad");
+  QDir().mkpath(folder);
+  const QString path = folder + QStringLiteral("/Now Pads 000900.rtfd");
+  QString text;
+  text.reserve(megabytes << 20);
+  for (int line = 0; text.size() < (megabytes << 20); ++line)
+    text +=
+        QStringLiteral("%1: a line of notes about the work of the day, with words.\n").arg(line);
+  EXPECT_TRUE(RtfdPackage::write(path, RichText(text)));
+  return path;
 }
 
 } // namespace kr::test

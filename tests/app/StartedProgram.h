@@ -32,6 +32,10 @@ struct StartedProgram {
   std::unique_ptr<Program> program;
 };
 
+// A sheet of `megabytes` MB of lines of notes, written as "Now Pads 000900"
+// in the Now pad's folder; its path.
+QString writeLongNowSheet(int megabytes);
+
 // Answers the next message box the program shows by pressing the button with
 // that title, and keeps what the box said. Works while the box runs its own
 // event loop; when no box comes, nothing is answered.

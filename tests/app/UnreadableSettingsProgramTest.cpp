@@ -28,7 +28,7 @@ TEST(UnreadableSettings, AreToldOnceAndTheFileIsLeftAsItIs) {
     QTimer::singleShot(300, [] { std::raise(SIGTERM); });
     QTimer limit;
     QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    limit.start(5000);
+    limit.start(test::kHangGuardMs);
     EXPECT_EQ(p.program->exec(), 0);
     ASSERT_EQ(ok.seen.size(), 1);
     EXPECT_TRUE(ok.seen[0].contains(settings)) << ok.seen[0].toStdString();

@@ -140,7 +140,7 @@ protected:
           pane = container ? readPane(container) : Pane();
           return pane.shown();
         },
-        int(test::timeLimit(20000)));
+        30000);
     EXPECT_TRUE(drawn) << step << ": " << PadKeys::padTitles()[pad].toStdString() << " black "
                        << pane.black << ", marks " << pane.marks;
   }
@@ -209,7 +209,7 @@ protected:
                                                 answer->y = value.toDouble();
                                                 answer->given = true;
                                               });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->given; }, int(test::timeLimit(5000))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer->given; }, test::kHangGuardMs));
     return answer->y;
   }
 
@@ -240,7 +240,7 @@ TEST_F(WebPadsShownAgain, HiddenForAMinuteGivesItsPageBackAndShowsItAgainWhereIt
   WebEngineHtmlView* help = shownView();
   ASSERT_TRUE(help && help->engineView());
   help->engineView()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 300)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return scrollY(help) > 0; }, int(test::timeLimit(5000))));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scrollY(help) > 0; }, test::kHangGuardMs));
   const double stood = scrollY(help);
   const QUrl address = help->url();
   EXPECT_GT(renderProcesses(), 0);
@@ -249,16 +249,16 @@ TEST_F(WebPadsShownAgain, HiddenForAMinuteGivesItsPageBackAndShowsItAgainWhereIt
   started.clock.advance(59);
   EXPECT_TRUE(help->engineView()) << "given back before its minute";
   started.clock.advance(2);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !help->engineView(); }, int(test::timeLimit(5000))));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !help->engineView(); }, test::kHangGuardMs));
   EXPECT_FALSE(help->pageContainer());
   EXPECT_EQ(help->url(), address);
-  EXPECT_TRUE(QTest::qWaitFor([] { return renderProcesses() == 0; }, int(test::timeLimit(10000))))
+  EXPECT_TRUE(QTest::qWaitFor([] { return renderProcesses() == 0; }, test::kHangGuardMs))
       << renderProcesses() << " render processes left";
 
   show(kHelp, "again");
   ASSERT_TRUE(help->engineView());
   EXPECT_EQ(help->url(), address);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return scrollY(help) == stood; }, int(test::timeLimit(10000))))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scrollY(help) == stood; }, test::kHangGuardMs))
       << "scrolled to " << scrollY(help) << ", stood at " << stood;
 
   // Shown again within the minute, it keeps its page.

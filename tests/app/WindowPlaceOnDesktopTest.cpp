@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
@@ -93,14 +94,14 @@ TEST(WindowPlaceOnDesktop, TheWindowComesBackWhereItWasAndOnlyAPlacedWindowsMove
   MainWindow* window = app.mainWindow();
   ASSERT_NE(window, nullptr);
   app.makeFront();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
 
   QPoint expected(300, 100);
   const auto placedAt = [&] {
     return window->windowHandle()->isExposed() && window->pos() == expected &&
            onScreen(*window) == expected;
   };
-  ASSERT_TRUE(QTest::qWaitFor(placedAt, int(test::timeLimit(5000))))
+  ASSERT_TRUE(QTest::qWaitFor(placedAt, test::kHangGuardMs))
       << testing::PrintToString(window->pos());
   EXPECT_EQ(stored(), expected);
 
@@ -110,7 +111,7 @@ TEST(WindowPlaceOnDesktop, TheWindowComesBackWhereItWasAndOnlyAPlacedWindowsMove
       // The user moves the shown window.
       expected = QPoint(420, 160);
       askForPlace(*window, expected);
-      ASSERT_TRUE(QTest::qWaitFor(placedAt, int(test::timeLimit(5000))));
+      ASSERT_TRUE(QTest::qWaitFor(placedAt, test::kHangGuardMs));
       EXPECT_EQ(stored(), expected);
     }
     app.hide();
@@ -119,15 +120,16 @@ TEST(WindowPlaceOnDesktop, TheWindowComesBackWhereItWasAndOnlyAPlacedWindowsMove
     // A place Qt's window already holds makes no move (a request to go where
     // the window stands brings no answer from the window system, so Qt's
     // window may still hold the 0,0 of an earlier report): another place first.
+    // Each report is sent again after half a second without an answer.
     bool atCorner = false;
-    for (int tries = 0; tries < 10 && !atCorner; ++tries) {
+    QElapsedTimer trying;
+    trying.start();
+    while (!atCorner && trying.elapsed() < test::kHangGuardMs) {
       reportPlace(*window, QPoint(1, 1));
-      if (!QTest::qWaitFor([&] { return window->pos() == QPoint(1, 1); },
-                           int(test::timeLimit(500))))
+      if (!QTest::qWaitFor([&] { return window->pos() == QPoint(1, 1); }, 500))
         continue;
       reportPlace(*window, QPoint(0, 0));
-      atCorner =
-          QTest::qWaitFor([&] { return window->pos() == QPoint(0, 0); }, int(test::timeLimit(500)));
+      atCorner = QTest::qWaitFor([&] { return window->pos() == QPoint(0, 0); }, 500);
     }
     ASSERT_TRUE(atCorner) << testing::PrintToString(window->pos());
     EXPECT_EQ(stored(), expected) << "a hidden window's place is not remembered";
@@ -135,7 +137,7 @@ TEST(WindowPlaceOnDesktop, TheWindowComesBackWhereItWasAndOnlyAPlacedWindowsMove
     app.makeFront();
     // Before the window manager has mapped and placed it.
     reportPlace(*window, QPoint(0, 0));
-    EXPECT_TRUE(QTest::qWaitFor(placedAt, int(test::timeLimit(5000))))
+    EXPECT_TRUE(QTest::qWaitFor(placedAt, test::kHangGuardMs))
         << testing::PrintToString(window->pos()) << ", on screen at "
         << testing::PrintToString(onScreen(*window));
     EXPECT_EQ(stored(), expected);

@@ -7,6 +7,13 @@
 
 namespace kr::test {
 
+// The bound on the wall-clock time of a step that must end: it only stops a
+// test that hangs, far above any honest time of the step on a machine however
+// busy, in the sanitizers' build too. No test asserts a shorter one: a step
+// that must not wait for something is checked by making that wait for good
+// (support/Hold.h), and speeds are measured in bench/.
+constexpr int kHangGuardMs = 20000;
+
 // A bound on wall-clock time for a step under test. The sanitizers slow every
 // step several times over, and their test run shares the machine with seven
 // others: there a bound is the product's times five.

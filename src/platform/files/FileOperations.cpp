@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,13 @@ void setError(QString* error, const QString& message) {
 }
 
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+std::atomic<void (*)(const QByteArray&)> readHook{nullptr};
 } // namespace
+
+void FileOperations::setReadHookForTesting(void (*hook)(const QByteArray& encodedPath)) {
+  readHook = hook;
+}
 
 bool FileOperations::renameNoReplace(const QString& from, const QString& to, QString* error) {
   const QByteArray source = QFile::encodeName(from);
@@ -107,6 +114,8 @@ std::optional<QByteArray> FileOperations::readRegularFile(const QString& path, Q
 std::optional<QByteArray> FileOperations::readRegularFile(const QByteArray& encodedPath,
                                                           QString* error,
                                                           const ReadOptions& options) {
+  if (const auto hook = readHook.load())
+    hook(encodedPath);
   // The name is only needed to tell what went wrong.
   const auto name = [&encodedPath] { return QFile::decodeName(encodedPath); };
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;

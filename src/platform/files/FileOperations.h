@@ -58,6 +58,10 @@ public:
   static std::optional<QByteArray> readRegularFile(const QByteArray& encodedPath,
                                                    QString* error = nullptr,
                                                    const ReadOptions& options = ReadOptions());
+  // Called with the path on the thread of each readRegularFile, before the
+  // file is opened; none when null. Tests tell by it where a read runs, and
+  // keep one from ending.
+  static void setReadHookForTesting(void (*hook)(const QByteArray& encodedPath));
   // The names in `folder` that start with `prefix` (every name when empty),
   // "." and ".." left out, in no particular order; nothing when the folder
   // cannot be listed. Unlike QDir::entryList it examines no entry, so a

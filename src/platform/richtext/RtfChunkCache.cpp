@@ -142,6 +142,8 @@ namespace {
 
 using Chunk = EncodedRichText::Chunk;
 
+std::atomic<void (*)()> encodeHook{nullptr};
+
 // A chunk's bytes and pieces as they are added: neighbouring characters of
 // one format (by value) are one piece.
 class ChunkBuilder {
@@ -187,6 +189,8 @@ template <typename IdOf, typename ParagraphOf, typename Image>
 std::shared_ptr<const Chunk>
 encodeRange(QTextBlock& block, int count, bool atStart, const std::vector<CharFormat>& formats,
             qsizetype* characters, IdOf idOf, ParagraphOf paragraphOf, Image image) {
+  if (const auto hook = encodeHook.load())
+    hook();
   ChunkBuilder out(formats);
   *characters = 0;
   int before = atStart || !block.isValid() ? 0 : paragraphOf(block.previous().blockFormatIndex());
@@ -216,6 +220,8 @@ encodeRange(QTextBlock& block, int count, bool atStart, const std::vector<CharFo
 }
 
 } // namespace
+
+void RtfChunkCache::setEncodeHookForTesting(void (*hook)()) { encodeHook = hook; }
 
 std::shared_ptr<const EncodedRichText::Chunk>
 RtfChunkCache::encodeBlocks(QTextBlock& block, int count, bool atStart, qsizetype* characters) {

@@ -57,6 +57,9 @@ public:
   bool encodeSharedFor(qint64 budgetMs);
   // Threads (this one among them) that encodeAll() shares its chunks among.
   static int encodingThreads();
+  // Called on the thread that encodes, for each chunk it encodes; none when
+  // null. Tests tell by it where the encoding runs.
+  static void setEncodeHookForTesting(void (*hook)());
 
   // From this many characters still to encode, a text is written as a
   // stream, its chunks encoded while the file is written.

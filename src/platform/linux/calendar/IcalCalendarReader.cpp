@@ -115,7 +115,13 @@ int workOf(icalcomponent* event) {
   return work;
 }
 
+std::atomic<void (*)(const QString&)> readHook{nullptr};
+
 } // namespace
+
+void IcalCalendarReader::setReadHookForTesting(void (*hook)(const QString& path)) {
+  readHook = hook;
+}
 
 // One file's parse: lines in, events of the file out.
 class IcalCalendarReader::Parse {
@@ -321,6 +327,8 @@ IcalCalendarReader::Budget IcalCalendarReader::budgetLeftBeside(const QString& p
 CalendarFileReading IcalCalendarReader::read(const QString& path,
                                              const CalendarFileFingerprint& print,
                                              const QDateTime& from, const QDateTime& to) {
+  if (const auto hook = readHook.load())
+    hook(path);
   const qint64 began = stopwatch_();
   CalendarFileReading reading;
   if (stopping_) {

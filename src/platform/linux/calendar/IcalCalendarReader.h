@@ -80,6 +80,9 @@ public:
   // Asks a running read to end soon; every later read ends at once. Safe
   // from any thread.
   void requestStop() { stopping_ = true; }
+  // Called with the path on the reading thread as each read() begins; none
+  // when null. Tests keep a read from ending by it.
+  static void setReadHookForTesting(void (*hook)(const QString& path));
 
 private:
   struct ParsedFile {

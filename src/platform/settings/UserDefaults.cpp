@@ -398,11 +398,14 @@ bool UserDefaults::flush() {
   return false;
 }
 
-void UserDefaults::waitForWritesForTesting() {
+bool UserDefaults::waitForWritesForTesting() {
   startWrite();
   const quint64 last = writeGeneration_;
-  std::unique_lock<std::mutex> lock(outcomes_->mutex);
-  outcomes_->done.wait(lock, [&] { return outcomes_->finished >= last; });
+  {
+    std::unique_lock<std::mutex> lock(outcomes_->mutex);
+    outcomes_->done.wait(lock, [&] { return outcomes_->finished >= last; });
+  }
+  return flush();
 }
 
 void UserDefaults::keepDamagedCopy(const QString& key) {

@@ -503,10 +503,13 @@ TEST_F(IcalCalendarStoreTest, AZoneRuleRepeatingHourlyNeitherHoldsTheReadNorHide
                             QStringLiteral("SUMMARY:Meeting\nDTSTART;TZID=Hourly:20260302T090000\n"
                                            "DURATION:PT1H\n"))));
   store.setSources({path});
+  test::ConsoleCapture console;
   const QList<CalendarEvent> events = ask(local(2026, 3, 1, 0), local(2026, 3, 4, 0));
   ASSERT_EQ(events.size(), 1);
   EXPECT_EQ(events.first().title, QStringLiteral("Meeting"));
   EXPECT_EQ(stateOf(path).status, Status::Read);
+  EXPECT_TRUE(console.contains(
+      QStringLiteral("a time zone's rule that changes it more than once a year was left out")));
 }
 
 } // namespace kr

@@ -5,9 +5,12 @@ import importlib.machinery
 import importlib.util
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
+# The script is loaded as a module: no compiled copy is left beside it.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 loader = importlib.machinery.SourceFileLoader(
     "check_unity_batches", os.path.join(HERE, "..", "scripts", "check-unity-batches"))

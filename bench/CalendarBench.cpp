@@ -3,6 +3,10 @@
 // full parse of the file (with the expansion of the days around now) and a
 // question about the coming hour while the file stays unchanged, which is what
 // the calendar strip asks every 15 seconds.
+// Then, for rules that would keep libical at work for years (minutes since
+// the year 1, a zone changing hourly since 1601, rules matching only months
+// ahead), a full parse and expansion of a small file holding one of them; each
+// takes milliseconds, and one its deadline cuts shows as "late" 1.
 #include "platform/linux/calendar/IcalCalendarReader.h"
 #include "platform/linux/calendar/IcalCalendarStore.h"
 
@@ -109,5 +113,36 @@ void BM_QueryUnchangedFile(benchmark::State& state) {
   state.counters["parses"] = store.parseCount();
 }
 BENCHMARK(BM_QueryUnchangedFile)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+const char* const kHostile[] = {
+    "BEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:00010101T000000Z\r\n"
+    "DTEND:99991231T000000Z\r\nRRULE:FREQ=MINUTELY\r\nEND:VEVENT\r\n",
+    "BEGIN:VTIMEZONE\r\nTZID:Hourly\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0000\r\n"
+    "TZOFFSETTO:+0000\r\nDTSTART:16010101T000000\r\nRRULE:FREQ=HOURLY\r\nEND:STANDARD\r\n"
+    "END:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:z\r\nDTSTAMP:20260101T000000Z\r\n"
+    "DTSTART;TZID=Hourly:20260302T090000\r\nDURATION:PT1H\r\nEND:VEVENT\r\n",
+    "BEGIN:VEVENT\r\nUID:s\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20250915T150000\r\n"
+    "RRULE:FREQ=MINUTELY;BYMONTH=9;BYDAY=-1SU\r\nEND:VEVENT\r\n",
+    "BEGIN:VEVENT\r\nUID:t\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:16010101T000000\r\n"
+    "DTEND:26020101T000000\r\nRRULE:FREQ=HOURLY;BYMONTH=3;BYDAY=-1SU\r\nEND:VEVENT\r\n",
+};
+
+void BM_ParseAHostileRule(benchmark::State& state) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("hostile.ics")));
+  if (file.open(QIODevice::WriteOnly))
+    file.write(QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n") +
+               kHostile[state.range(0)] + "END:VCALENDAR\r\n");
+  file.close();
+  kr::IcalCalendarReader reader;
+  kr::CalendarFileFingerprint print = kr::CalendarFileFingerprint::of(file.fileName());
+  int late = 0;
+  for (auto _ : state) {
+    ++print.modifiedNanoseconds;
+    late = reader.read(file.fileName(), print, kNow.addDays(-1), kNow.addDays(2)).lateEvents;
+  }
+  state.counters["late"] = late;
+}
+BENCHMARK(BM_ParseAHostileRule)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

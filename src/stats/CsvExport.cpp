@@ -99,8 +99,17 @@ QString text(const std::vector<const FullTimeSlice*>& slices, const std::atomic<
   return csv;
 }
 
+namespace {
+
+std::atomic<std::thread::id> lastWriter;
+
+} // namespace
+
+std::thread::id lastWriterForTesting() { return lastWriter.load(); }
+
 bool writeFile(const QString& path, const QString& text, QString* error,
                const std::atomic<bool>* cancelled) {
+  lastWriter = std::this_thread::get_id();
   if (QFileInfo(path).isDir()) {
     *error = QStringLiteral("it is a folder");
     return false;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace kr {
@@ -37,6 +38,8 @@ int wholeSeconds(double seconds);
 // Set `cancelled` before the new file is put in place, the old one stays.
 bool writeFile(const QString& path, const QString& text, QString* error,
                const std::atomic<bool>* cancelled = nullptr);
+// The thread that last ran writeFile (tests).
+std::thread::id lastWriterForTesting();
 
 } // namespace csvexport
 

@@ -448,11 +448,14 @@ TEST(Program, AQuitWhileAnotherWriterHoldsTheDayPutsTheEntryBesideItAtOnce) {
   ASSERT_TRUE(states(p).rateTimeSliceState().isWritingEntry());
   test::ExpectWarnings quit({QStringLiteral("the program quit")});
   // The other writer holds the day for good; the program would wait a minute
-  // for it.
+  // for it, which the hang guard would not tell apart: a third of it would.
   QElapsedTimer quitting;
   quitting.start();
-  EXPECT_EQ(runLoopWith(p, [] { std::raise(SIGTERM); }), 0);
-  EXPECT_LT(quitting.elapsed(), test::kHangGuardMs) << "the quit waited for the other writer";
+  const int guardMs = test::kHangGuardMs / 3;
+  EXPECT_EQ(runLoopWith(
+                p, [] { std::raise(SIGTERM); }, guardMs),
+            0);
+  EXPECT_LT(quitting.elapsed(), guardMs) << "the quit waited for the other writer";
   EXPECT_TRUE(none.seen.isEmpty());
   EXPECT_EQ(bytes(todaysText()), before) << "the other writer's day is left to it";
   EXPECT_EQ(entriesOfDay(day), std::pair(inDay, beside + 1));

@@ -1,7 +1,7 @@
 #include "effects/ScriptLauncher.h"
 #include "platform/files/SupportPaths.h"
 
-#include "support/StepTimer.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
 #include "support/TestEnvironment.h"
 
@@ -33,14 +33,14 @@ protected:
     file.setPermissions(p);
   }
   QString calls() {
-    EXPECT_TRUE(launcher.waitForAllForTesting(10000));
+    EXPECT_TRUE(launcher.waitForAllForTesting(kr::test::kHangGuardMs));
     QFile file(folder.path() + QStringLiteral("/calls.txt"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
   // Lets the finished runs report back.
   // Waits until every hook has ended: within `ms`, a bound that is not met
   // only when something hangs.
-  void settle(int ms = 10000) {
+  void settle(int ms = kr::test::kHangGuardMs) {
     ASSERT_TRUE(launcher.waitForAllForTesting(ms));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -70,7 +70,7 @@ TEST_F(ScriptLauncherTest, InProgressEventsCarryTheNumberAsAThirdArgumentWithout
   writeScript(kRecorder);
   launcher.executeEventHandlerWithoutResult(QStringLiteral("time_slice_in_progress"),
                                             QStringLiteral("5 minutes left"), 300);
-  launcher.waitForAllForTesting(10000);
+  launcher.waitForAllForTesting(kr::test::kHangGuardMs);
   launcher.executeEventHandlerWithoutResult(QStringLiteral("timed_break_in_progress"),
                                             QStringLiteral("x"), qint64(1) << 40);
   EXPECT_EQ(calls(), QStringLiteral("[time_slice_in_progress][5 minutes left][300]\n"
@@ -146,7 +146,7 @@ TEST_F(ScriptLauncherTest, TheSampleScriptHandlesEveryEventWithoutFailing) {
         "timed_break_start", "timed_break_end", "unknown_handler"}) {
     launcher.executeEventHandlerWithoutResult(QString::fromLatin1(handler),
                                               QStringLiteral("it's \"$(done)\""));
-    ASSERT_TRUE(launcher.waitForAllForTesting(10000));
+    ASSERT_TRUE(launcher.waitForAllForTesting(kr::test::kHangGuardMs));
   }
   launcher.executeEventHandlerWithoutResult(QStringLiteral("time_slice_in_progress"),
                                             QStringLiteral("5 minutes left"), 300);
@@ -232,7 +232,7 @@ TEST_F(ScriptLauncherTest, StoppingAllRunsEndsAHangingRunAndWhatItStartedWithout
   writeScript("sleep 1000 &\necho $! > \"$(dirname \"$0\")/child.pid\"\nsleep 1000\n");
   launcher.executeEventHandlerWithoutResult(QStringLiteral("time_slice_start"), QString());
   QFile pidFile(folder.path() + QStringLiteral("/child.pid"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pidFile.size() > 0; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pidFile.size() > 0; }, kr::test::kHangGuardMs));
   ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
   const qint64 child = pidFile.readAll().trimmed().toLongLong();
   ASSERT_GT(child, 0);
@@ -240,9 +240,9 @@ TEST_F(ScriptLauncherTest, StoppingAllRunsEndsAHangingRunAndWhatItStartedWithout
   ASSERT_FALSE(processEnded(child));
 
   launcher.stopAllRuns();
-  EXPECT_TRUE(launcher.waitForAllForTesting(10000));
+  EXPECT_TRUE(launcher.waitForAllForTesting(kr::test::kHangGuardMs));
   EXPECT_EQ(launcher.runningCount(), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(child); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(child); }, kr::test::kHangGuardMs));
   if (!processEnded(child))
     ::kill(pid_t(child), SIGKILL);
 }
@@ -268,7 +268,8 @@ bool runsSleep(qint64 pid) {
 // ended, or that left the hook's group, is the user's and stays. Each hook
 // starts two programs (one in its group, one in a session of its own); this
 // test adopts them, and ends each that is still there with SIGUSR1, so the
-// signal each ended with tells who ended it.
+// signal each ended with tells who ended it. A hook that waits does so for
+// good: the quit ends it all the same.
 TEST_F(ScriptLauncherTest, StoppingAllRunsEndsRunsStillGoingAndLeavesWhatHooksLeftBehind) {
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   const auto file = [this](const char* name) { return folder.filePath(QLatin1String(name)); };
@@ -278,11 +279,11 @@ TEST_F(ScriptLauncherTest, StoppingAllRunsEndsRunsStillGoingAndLeavesWhatHooksLe
   };
   struct Case {
     const char* name;
-    QByteArray trap; // what the hook does on SIGTERM
-    bool waits;      // whether it waits for what it started
-    int group;       // the signal its group's program ends with
-    bool termed;     // whether the hook took SIGTERM itself
-    qint64 atLeastMs;
+    QByteArray trap;  // what the hook does on SIGTERM
+    bool waits;       // whether it waits for what it started
+    int group;        // the signal its group's program ends with
+    bool termed;      // whether the hook took SIGTERM itself
+    qint64 atLeastMs; // the grace it is given
   };
   const Case cases[] = {
       {"a hook that ends on SIGTERM", "trap 'echo > termed; exit 0' TERM\n", true, SIGTERM, true,
@@ -290,31 +291,42 @@ TEST_F(ScriptLauncherTest, StoppingAllRunsEndsRunsStillGoingAndLeavesWhatHooksLe
       {"a hook that ignores SIGTERM", "trap '' TERM\n", true, SIGKILL, false, 250},
       {"a hook that ended", "", false, SIGUSR1, false, 0}};
   for (const Case& c : cases) {
-    for (const char* name : {"ready", "termed", "group.pid", "session.pid"})
+    for (const char* name : {"ready", "termed", "hook.pid", "group.pid", "session.pid"})
       QFile::remove(file(name));
     // Started from subshells that end at once, as an opener starts a
     // browser: their hook never collects them.
     writeScript(c.trap +
                 "cd \"$(dirname \"$0\")\"\n"
+                "echo $$ > hook.pid\n"
                 "(sleep 1000 & echo $! > group.pid)\n"
                 "(setsid sleep 1000 & echo $! > session.pid)\n"
                 "echo > ready\n" +
                 (c.waits ? "sleep 1000 & wait $!\n" : ""));
     launcher.executeEventHandlerWithoutResult(QStringLiteral("time_slice_start"), QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file("ready")); }, 10000)) << c.name;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFile::exists(file("ready")); }, kr::test::kHangGuardMs))
+        << c.name;
     const qint64 group = pidIn("group.pid");
     const qint64 session = pidIn("session.pid");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runsSleep(group) && runsSleep(session); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runsSleep(group) && runsSleep(session); },
+                                kr::test::kHangGuardMs))
         << c.name;
     if (!c.waits)
       settle();
     ASSERT_EQ(launcher.runningCount(), c.waits ? 1 : 0) << c.name;
 
-    kr::test::StepTimer quit;
-    launcher.stopAllRuns();
-    const qint64 took = quit.elapsed();
-    EXPECT_GE(took, c.atLeastMs) << c.name;
-    EXPECT_LT(took, quit.limit(500)) << c.name;
+    const qint64 hook = pidIn("hook.pid");
+    QElapsedTimer quit;
+    quit.start();
+    {
+      kr::test::HangGuard guard([&] {
+        if (c.waits)
+          ::kill(pid_t(hook), SIGKILL);
+      });
+      launcher.stopAllRuns();
+      EXPECT_TRUE(guard.endedInTime()) << c.name << ": the quit waited for the hook";
+    }
+    EXPECT_GE(quit.elapsed(), c.atLeastMs) << c.name;
     settle();
     EXPECT_EQ(QFile::exists(file("termed")), c.termed) << c.name;
     for (const qint64 pid : {group, session})

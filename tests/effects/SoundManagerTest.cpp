@@ -103,7 +103,7 @@ TEST_F(SoundManagerTest, EventSoundsRespectMuteWhilePreviewsDoNot) {
   const int stopsBefore = audio.stopOneShotsCount;
   sounds->setAllSoundsAreMuted(true);
   EXPECT_GT(audio.stopOneShotsCount, stopsBefore); // muting stops what plays
-  ASSERT_TRUE(defaults->flush());
+  ASSERT_TRUE(defaults->waitForWritesForTesting());
   EXPECT_TRUE(kr::UserDefaults(defaults->filePath()).boolValue(QStringLiteral("mute"))); // saved
   sounds->playSoundWithPrivateName(QStringLiteral("pop"), 1.0f);
   EXPECT_EQ(audio.oneShots.size(), 1u);

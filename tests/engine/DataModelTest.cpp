@@ -192,7 +192,7 @@ TEST_F(DataModelTest, AnObjectiveInAnotherFormIsShownAsTextOrKeptAside) {
     UserDefaults::resetStandardForTesting();
     QFile::remove(damaged);
     store().setValue(QStringLiteral("objective"), text);
-    ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWritesForTesting());
     UserDefaults::resetStandardForTesting();
     DataModel reopened;
     reopened.prepare();
@@ -206,7 +206,7 @@ TEST_F(DataModelTest, AnObjectiveInAnotherFormIsShownAsTextOrKeptAside) {
   UserDefaults::resetStandardForTesting();
   const QByteArray garbage("\x01\xff\x00\x9c damaged", 12);
   store().setValue(QStringLiteral("objective"), garbage);
-  ASSERT_TRUE(store().flush());
+  ASSERT_TRUE(store().waitForWritesForTesting());
   QFile file(settings);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = file.readAll();
@@ -216,7 +216,7 @@ TEST_F(DataModelTest, AnObjectiveInAnotherFormIsShownAsTextOrKeptAside) {
     DataModel reopened;
     reopened.prepare();
     EXPECT_EQ(reopened.objectiveData().plainText().trimmed(), kPlaceholder);
-    ASSERT_TRUE(store().flush());
+    ASSERT_TRUE(store().waitForWritesForTesting());
   }
   QFile kept(damaged);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -260,7 +260,7 @@ TEST_F(DataModelTest, TextsWrittenByHandAreReadWhole) {
       EXPECT_EQ(reopened.objectiveData().plainText().trimmed(), text);
       EXPECT_EQ(store().string(tags), text);
       EXPECT_EQ(store().object(tags).toString(), text) << "registered as text";
-      ASSERT_TRUE(store().flush());
+      ASSERT_TRUE(store().waitForWritesForTesting());
     }
     EXPECT_FALSE(QFile::exists(settings + QStringLiteral(".damaged")));
     UserDefaults::resetStandardForTesting();

@@ -11,8 +11,8 @@
 #include "platform/files/SupportPaths.h"
 #include "platform/richtext/RtfdPackage.h"
 
+#include "support/HangGuard.h"
 #include "support/SplicedBytes.h"
-#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +102,7 @@ struct Writer : QProcess {
   }
   // Reads what it says up to `line`; false when it ends first.
   bool says(const QByteArray& line) {
-    while (canReadLine() || waitForReadyRead(test::timeLimit(60000))) {
+    while (canReadLine() || waitForReadyRead(test::kHangGuardMs)) {
       if (canReadLine() && readLine().trimmed() == line)
         return true;
     }
@@ -113,7 +113,7 @@ struct Writer : QProcess {
     waitForBytesWritten();
   }
   bool landed() {
-    return waitForFinished(test::timeLimit(60000)) && exitStatus() == NormalExit && exitCode() == 0;
+    return waitForFinished(test::kHangGuardMs) && exitStatus() == NormalExit && exitCode() == 0;
   }
 };
 

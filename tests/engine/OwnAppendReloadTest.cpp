@@ -11,6 +11,7 @@
 #include "platform/services/FileBrowserAPI.h"
 #include "platform/services/TestAlertPresenter.h"
 
+#include "support/HangGuard.h"
 #include "support/LogFormats.h"
 #include "support/TestClock.h"
 #include "support/TestEnvironment.h"
@@ -129,7 +130,7 @@ protected:
     if (!m.isReloadPending())
       m.update();
     clock.advance(1.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, test::timeLimit(10000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, test::kHangGuardMs));
     return console.lines();
   }
   // The data sets and tags of a manager that reads the folder from scratch.

@@ -1,5 +1,7 @@
 #include "kit/text/LongTextDocumentLayout.h"
 
+#include "support/HangGuard.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
@@ -91,7 +93,7 @@ TEST(LongTextDocumentLayout, EstimatesTheWholeTextAtOnceAndMeasuresParagraphsAsQ
   EXPECT_DOUBLE_EQ(own.layout->documentSize().height(), exact);
   // Corrections found while measuring are announced once the events run.
   EXPECT_EQ(sized.count(), 0);
-  EXPECT_TRUE(sized.wait(1000));
+  EXPECT_TRUE(sized.wait(kr::test::kHangGuardMs));
   EXPECT_DOUBLE_EQ(sized.last().at(0).toSizeF().height(), exact);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/linux/spelling/HunspellSpellChecker.h"
 #include "platform/services/SpellCheckerAPI.h"
 
+#include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ TEST(HunspellSpellChecker, TheDictionaryArrivesLaterAndTheListenersHearOfIt) {
   EXPECT_TRUE(checker.suggestions(QStringLiteral("helo")).isEmpty());
   EXPECT_TRUE(checker.isCorrect(QStringLiteral("wrold")));
   EXPECT_FALSE(checker.isLoaded());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return checker.isLoaded(); }, test::timeLimit(5000)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return checker.isLoaded(); }, test::kHangGuardMs));
   EXPECT_EQ(listener.told, 1);
   EXPECT_FALSE(checker.isCorrect(QStringLiteral("helo")));
   EXPECT_TRUE(checker.isCorrect(QStringLiteral("colour")));
@@ -72,7 +73,7 @@ TEST(HunspellSpellChecker, ACheckerGoneBeforeItsDictionaryTakesNothing) {
   }
   EXPECT_EQ(HunspellSpellChecker::readsUnderWay(), 1);
   ASSERT_TRUE(QTest::qWaitFor([] { return HunspellSpellChecker::readsUnderWay() == 0; },
-                              test::timeLimit(5000)));
+                              test::kHangGuardMs));
   QCoreApplication::processEvents();
   EXPECT_EQ(listener.told, 0);
 }
@@ -89,7 +90,7 @@ TEST(HunspellSpellChecker, NoDictionaryOrOneThatCannotBeReadChecksNothingAndSays
   test::ExpectWarnings expected({QStringLiteral("cannot be read")});
   HunspellSpellChecker checker(QStringLiteral("en_GB"), {strange.dir.path()});
   EXPECT_TRUE(checker.isCorrect(QStringLiteral("helo")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !checker.isAvailable(); }, test::timeLimit(5000)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !checker.isAvailable(); }, test::kHangGuardMs));
   EXPECT_TRUE(checker.unavailableReason().contains(QStringLiteral("could not be read")));
   EXPECT_TRUE(checker.isCorrect(QStringLiteral("helo")));
   EXPECT_EQ(listener.told, 0);

@@ -3,12 +3,12 @@
 #include "platform/linux/calendar/IcalCalendarReader.h"
 
 #include "support/BerlinZone.h"
-#include "support/StepTimer.h"
+#include "support/HangGuard.h"
+#include "support/Hold.h"
 #include "support/TestEnvironment.h"
 #include "support/ZoneScope.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include <sys/stat.h>
@@ -295,16 +296,28 @@ TEST_F(IcalCalendarStoreTest, APipeACountedRuleAndAHugeLineNeitherBlockNorHideTh
   const QString hugeLine = write(QStringLiteral("line.ics"), huge);
   huge = {};
   // Counted from long ago: only the deadline or a stop ends its expansion.
+  // The reads keep time by a clock that stands still, so only a stop ends
+  // it; once `stall` is on, the read waits for good at its next look at the
+  // clock, where no stop reaches it.
   const QString counted =
       write(QStringLiteral("count.ics"),
             calendar(event(QStringLiteral("c"),
                            QStringLiteral("SUMMARY:Often\nDTSTART:19900101T000000Z\n"
                                           "RRULE:FREQ=SECONDLY;COUNT=2000000000\n"))));
-  auto busy = std::make_unique<IcalCalendarStore>();
+  struct Stall {
+    std::atomic<bool> on{false};
+    test::Hold gate;
+  };
+  const auto stall = std::make_shared<Stall>();
+  auto busy = std::make_unique<IcalCalendarStore>(nullptr, [stall] {
+    if (stall->on)
+      stall->gate.wait();
+    return qint64(0);
+  });
   busy->setSources({pipe, hugeLine, good, counted});
   QSignalSpy read(busy.get(), &CalendarStore::sourcesRead);
   QList<CalendarEvent> events = busy->eventsBetween(local(2026, 3, 2, 9), local(2026, 3, 2, 10));
-  while (events.size() < 2 && read.wait(10000))
+  while (events.size() < 2 && read.wait(test::kHangGuardMs))
     events = busy->eventsBetween(local(2026, 3, 2, 9), local(2026, 3, 2, 10));
   ASSERT_EQ(events.size(), 2);
   EXPECT_EQ(events[0].title, QStringLiteral("Good"));
@@ -317,9 +330,19 @@ TEST_F(IcalCalendarStoreTest, APipeACountedRuleAndAHugeLineNeitherBlockNorHideTh
   EXPECT_EQ(state(pipe).reason, QStringLiteral("it is a pipe (FIFO), not a calendar file"));
   EXPECT_EQ(state(good).status, Status::Read);
   EXPECT_TRUE(busy->hasReadsInProgress()) << "the counted rule is still being expanded";
-  kr::test::StepTimer quitting;
-  busy.reset();
-  EXPECT_LT(quitting.elapsed(), quitting.limit(1000));
+  // The quit does not wait for a read that never ends; let go, the read ends.
+  stall->on = true;
+  ASSERT_TRUE(stall->gate.reached(kr::test::kHangGuardMs));
+  test::ConsoleCapture console;
+  {
+    test::HangGuard guard([&] { stall->gate.release(); });
+    busy.reset();
+    EXPECT_TRUE(guard.endedInTime()) << "the quit waited for the read";
+  }
+  EXPECT_TRUE(console.contains(QStringLiteral("quitting without waiting")));
+  stall->gate.release();
+  EXPECT_TRUE(QTest::qWaitFor([] { return !test::threadRuns(QStringLiteral("calendar files")); },
+                              test::kHangGuardMs));
 }
 
 TEST_F(IcalCalendarStoreTest, LargeCalendarsShareOneBudgetAndAFreedShareLetsTheNextIn) {
@@ -377,9 +400,7 @@ TEST_F(IcalCalendarStoreTest, RepeatingEventsKeepABoundedNumberOfOccurrences) {
   const QString good =
       event(QStringLiteral("good"), QStringLiteral("SUMMARY:Good\nDTSTART:20260302T103000\n"));
   store.setSources({write(QStringLiteral("b.ics"), calendar(ages + good))});
-  kr::test::StepTimer expanding;
   const QList<CalendarEvent> aged = hourFrom(local(2026, 3, 2, 10));
-  EXPECT_LT(expanding.elapsed(), expanding.limit(2000));
   EXPECT_EQ(stateOf(dir.filePath(QStringLiteral("b.ics"))).status, Status::Read);
   const auto agesRunning = std::count_if(aged.begin(), aged.end(), [](const CalendarEvent& e) {
     return e.title == QStringLiteral("Ages");
@@ -483,12 +504,13 @@ TEST_F(IcalCalendarStoreTest, AZoneRuleRepeatingHourlyNeitherHoldsTheReadNorHide
                             QStringLiteral("SUMMARY:Meeting\nDTSTART;TZID=Hourly:20260302T090000\n"
                                            "DURATION:PT1H\n"))));
   store.setSources({path});
-  kr::test::StepTimer timer;
+  test::ConsoleCapture console;
   const QList<CalendarEvent> events = ask(local(2026, 3, 1, 0), local(2026, 3, 4, 0));
-  EXPECT_LT(timer.elapsed(), timer.limit(2000));
   ASSERT_EQ(events.size(), 1);
   EXPECT_EQ(events.first().title, QStringLiteral("Meeting"));
   EXPECT_EQ(stateOf(path).status, Status::Read);
+  EXPECT_TRUE(console.contains(
+      QStringLiteral("a time zone's rule that changes it more than once a year was left out")));
 }
 
 } // namespace kr
@@ -538,9 +560,7 @@ TEST_F(IcalCalendarStoreTest, ARuleMatchingOnlyFarAheadNeitherHoldsTheReadNorHid
                                  QStringLiteral("SUMMARY:Meeting\nDTSTART:20261027T090000\n")),
                        true));
     store.setSources({path});
-    kr::test::StepTimer timer;
     const QList<CalendarEvent> events = ask(local(2026, 10, 26, 0), local(2026, 10, 28, 0));
-    EXPECT_LT(timer.elapsed(), timer.limit(1000));
     QList<CalendarEvent> seldom;
     std::copy_if(events.begin(), events.end(), std::back_inserter(seldom),
                  [](const CalendarEvent& e) { return e.title == QStringLiteral("Seldom"); });

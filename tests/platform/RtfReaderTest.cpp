@@ -1,6 +1,8 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfPlainBytes.h"
 
+#include "support/HangGuard.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -341,9 +343,11 @@ TEST(RtfReader, HandlesExtremeNestingWithoutRecursion) {
   deep.append("\\b deep");
   deep.append(QByteArray(depth, '}'));
   deep.append(" end}");
+  // Work that grew faster than the nesting would not end in any time a
+  // reader may take.
   const auto begin = std::chrono::steady_clock::now();
   const RtfReader::Result result = RtfReader::read(deep);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, kr::test::kHangGuard);
   EXPECT_TRUE(result.wellFormed);
   EXPECT_EQ(result.text.plainText(), QStringLiteral("startdeep end"));
   EXPECT_TRUE(formatOf(result.text, QStringLiteral("deep")).bold);

@@ -1,11 +1,10 @@
 #include "platform/SerialQueue.h"
 #include "platform/DetachedJob.h"
 #include "platform/OrderedWorker.h"
-#include "support/StepTimer.h"
-#include "support/TestEnvironment.h"
+#include "support/HangGuard.h"
+#include "support/Hold.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 
@@ -48,10 +47,12 @@ TEST(SerialQueueTest, RunsTasksInOrderOneAtATimeOnItsOwnNamedThread) {
       running.fetch_sub(1);
     });
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    const std::lock_guard<std::mutex> lock(mutex);
-    return order.size() == 20;
-  }));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return order.size() == 20;
+      },
+      kr::test::kHangGuardMs));
   std::vector<int> expected(20);
   for (int i = 0; i < 20; ++i)
     expected[std::size_t(i)] = i;
@@ -61,25 +62,28 @@ TEST(SerialQueueTest, RunsTasksInOrderOneAtATimeOnItsOwnNamedThread) {
   EXPECT_FALSE(queue.isCurrentThread());
 }
 
+// The busy task here never ends until the test lets it go.
 TEST(SerialQueueTest, StopWaitsForABusyTaskNoLongerThanItsLimit) {
   kr::SerialQueue idle(QStringLiteral("idle"));
   EXPECT_TRUE(idle.stop(std::chrono::milliseconds(1000)));
 
   auto queue = std::make_unique<kr::SerialQueue>(QStringLiteral("busy"));
-  std::atomic<bool> started{false}, release{false}, finished{false};
+  kr::test::Hold held;
+  std::atomic<bool> finished{false};
   queue->async([&] {
-    started = true;
-    while (!release)
-      QThread::yieldCurrentThread();
+    held.wait();
     finished = true;
   });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }));
-  kr::test::StepTimer elapsed;
-  EXPECT_FALSE(queue->stop(std::chrono::milliseconds(20)));
-  queue.reset(); // no second wait
-  EXPECT_LT(elapsed.elapsed(), elapsed.limit(1000));
-  release = true;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }));
+  ASSERT_TRUE(held.reached(kr::test::kHangGuardMs));
+  {
+    kr::test::HangGuard guard([&] { held.release(); });
+    EXPECT_FALSE(queue->stop(std::chrono::milliseconds(20)));
+    queue.reset(); // no second wait
+    EXPECT_TRUE(guard.endedInTime()) << "the stop waited for the task";
+  }
+  EXPECT_FALSE(finished);
+  held.release();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, kr::test::kHangGuardMs));
 }
 
 // A worker waiting for its next job holds no thread: the first task starts one,
@@ -98,13 +102,15 @@ TEST(SerialQueueTest, AThreadLivesOnlyWhileThereIsWork) {
   queue.async([&] { ++done; });
   EXPECT_TRUE(queue.hasThread());
   release = true;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2 && !queue.hasThread(); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return done == 2 && !queue.hasThread(); }, kr::test::kHangGuardMs));
   QString name;
   queue.async([&] {
     name = currentThreadName();
     ++done;
   });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3 && !queue.hasThread(); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return done == 3 && !queue.hasThread(); }, kr::test::kHangGuardMs));
   EXPECT_EQ(name, QStringLiteral("calendar files"));
 
   std::vector<int> ran;

@@ -5,7 +5,8 @@
 #include "platform/files/FileLock.h"
 #include "platform/settings/UserDefaults.h"
 
-#include "support/StepTimer.h"
+#include "support/HangGuard.h"
+#include "support/Hold.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -36,8 +37,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Each try of a writer that finds the lock held by another is counted; while
+// `heldFor` is set, the writer waits there for good (until it is opened).
+std::atomic<int> busyTries{0};
+std::atomic<kr::test::Hold*> heldFor{nullptr};
+
+void whenBusy() {
+  ++busyTries;
+  if (kr::test::Hold* gate = heldFor.load())
+    gate->wait();
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
+  void SetUp() override { kr::FileLock::setWhenBusyForTesting(whenBusy); }
+  void TearDown() override { kr::FileLock::setWhenBusyForTesting(nullptr); }
   QTemporaryDir dir;
   QString path() const { return dir.filePath(QStringLiteral("settings.conf")); }
   QString lock() const { return SettingsFile::lockPath(path()); }
@@ -46,7 +60,7 @@ protected:
   static void until(const std::function<bool()>& done) {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < kr::test::timeLimit(60000))
+    while (!done() && waited.elapsed() < kr::test::kHangGuardMs)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   void writeLock(const QByteArray& text) {
@@ -55,7 +69,8 @@ protected:
     file.write(text);
   }
   // A change made with the obstacle in place: kept, said once, written
-  // once the obstacle is gone.
+  // once the obstacle is gone; the obstacle is never waited on as if another
+  // writer held the lock.
   void expectKeptUntilWritable(const char* obstacle, const QString& named,
                                const std::function<void()>& clear) {
     SCOPED_TRACE(obstacle);
@@ -63,12 +78,12 @@ protected:
     kr::test::ConsoleCapture console;
     UserDefaults defaults(path());
     QSignalSpy told(&defaults, &UserDefaults::cannotWrite);
+    busyTries = 0;
     defaults.setValue(QStringLiteral("count"), 5);
-    kr::test::StepTimer took;
-    EXPECT_FALSE(defaults.flush());
-    EXPECT_LT(took.elapsed(), took.limit(UserDefaults::kFlushLimitMilliseconds + 200));
+    EXPECT_FALSE(defaults.waitForWritesForTesting());
     defaults.setValue(QStringLiteral("other"), 6);
-    EXPECT_FALSE(defaults.flush());
+    EXPECT_FALSE(defaults.waitForWritesForTesting());
+    EXPECT_EQ(busyTries, 0) << "waited on as a held lock";
     EXPECT_EQ(defaults.integer(QStringLiteral("count")), 5) << "kept in memory";
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0][0].toString().contains(named)) << told[0][0].toString().toStdString();
@@ -79,7 +94,7 @@ protected:
                     .contains(QStringLiteral("count, other")));
     EXPECT_FALSE(QFile::exists(path()));
     clear();
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
     EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("other")), 6);
     EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("count")), 5);
   }
@@ -106,25 +121,31 @@ TEST_F(SettingsFileTest, ALockInTheWayIsNamedAndNeverWaitedOn) {
   expectKeptUntilWritable("another user's", QStringLiteral("another user"),
                           [&] { QFile::remove(lock()); });
 
-  // A lock a running writer holds: the quit does not wait for it, and says
-  // what it leaves unwritten; the write goes on once the lock is free.
+  // A lock a running writer holds, here for good: the quit does not wait
+  // for it, and says what it leaves unwritten; the write goes on once the
+  // lock is free.
   QFile::remove(path());
   writeLock(QByteArray::number(qint64(::getpid())) + "\nKorvane-R\n\n");
   const int held = ::open(encodedLock().constData(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
   {
+    kr::test::Hold stillHeld; // outlives the store, whose writer may wait at it
+    heldFor = &stillHeld;
     kr::test::ConsoleCapture console;
     UserDefaults defaults(path());
     defaults.setValue(QStringLiteral("count"), 8);
-    kr::test::StepTimer took;
+    kr::test::HangGuard guard([&] { stillHeld.release(); });
     EXPECT_FALSE(defaults.flush());
-    EXPECT_LT(took.elapsed(), took.limit(UserDefaults::kFlushLimitMilliseconds + 200));
+    EXPECT_TRUE(guard.endedInTime()) << "the flush waited for the held lock";
+    EXPECT_TRUE(stillHeld.reached(kr::test::kHangGuardMs));
     EXPECT_TRUE(console.lines()
                     .filter(QStringLiteral("not written"))
                     .value(0)
                     .contains(QStringLiteral(": count")));
     ::close(held);
+    stillHeld.release();
   }
+  heldFor = nullptr;
   EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("count")), 8);
   EXPECT_FALSE(QFileInfo::exists(lock())) << "the lock is given back";
 }
@@ -135,7 +156,7 @@ TEST_F(SettingsFileTest, AStaleLockOfThisUserIsTakenOver) {
   {
     UserDefaults defaults(path());
     defaults.setValue(QStringLiteral("count"), 1);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
   }
   EXPECT_FALSE(QFileInfo::exists(lock()));
   // Its process runs (the pid came round again), but no write takes minutes.
@@ -145,7 +166,7 @@ TEST_F(SettingsFileTest, AStaleLockOfThisUserIsTakenOver) {
   {
     UserDefaults defaults(path());
     defaults.setValue(QStringLiteral("count"), 2);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
   }
   EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("count")), 2);
   // An empty one may be another writer's, made and about to be locked: it is
@@ -175,7 +196,7 @@ TEST_F(SettingsFileTest, AWriteTheLockHeldUpIsTriedAgainBeforeItIsSaid) {
     EXPECT_TRUE(told.isEmpty()) << "said before it was tried again";
     if (freedBeforeTheRetry) {
       ::close(held);
-      EXPECT_TRUE(defaults.flush());
+      EXPECT_TRUE(defaults.waitForWritesForTesting());
       EXPECT_TRUE(told.isEmpty());
       continue;
     }
@@ -184,7 +205,7 @@ TEST_F(SettingsFileTest, AWriteTheLockHeldUpIsTriedAgainBeforeItIsSaid) {
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0][0].toString().contains(QStringLiteral("held by another running")));
     ::close(held);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
   }
   EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("count")), 9);
 }
@@ -252,7 +273,7 @@ TEST_F(SettingsFileTest, WithoutFlockALockFileStillTakesTurns) {
   {
     UserDefaults defaults(path());
     defaults.setValue(QStringLiteral("count"), 3);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
   }
   EXPECT_EQ(console.lines().filter(QStringLiteral("cannot lock files (No locks")).size(), 1);
   // Any other failure is a refusal, and leaves no empty lock file.
@@ -322,7 +343,7 @@ TEST_F(SettingsFileTest, ASettingsFileOrFolderThatIsReadOnlyIsNamedAndWaitedFor)
   {
     UserDefaults defaults(path());
     defaults.setValue(QStringLiteral("first"), 1);
-    ASSERT_TRUE(defaults.flush());
+    ASSERT_TRUE(defaults.waitForWritesForTesting());
   }
   ASSERT_EQ(::chmod(file.constData(), 0444), 0);
   kr::test::ConsoleCapture console;
@@ -330,12 +351,12 @@ TEST_F(SettingsFileTest, ASettingsFileOrFolderThatIsReadOnlyIsNamedAndWaitedFor)
     UserDefaults defaults(path());
     QSignalSpy told(&defaults, &UserDefaults::cannotWrite);
     defaults.setValue(QStringLiteral("count"), 5);
-    EXPECT_FALSE(defaults.flush());
+    EXPECT_FALSE(defaults.waitForWritesForTesting());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0][0].toString().contains(QStringLiteral("read-only")));
     EXPECT_TRUE(told[0][0].toString().contains(path()));
     ASSERT_EQ(::chmod(file.constData(), 0644), 0);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
   }
   EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("count")), 5);
   EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("first")), 1);
@@ -346,11 +367,11 @@ TEST_F(SettingsFileTest, ASettingsFileOrFolderThatIsReadOnlyIsNamedAndWaitedFor)
     UserDefaults defaults(path());
     QSignalSpy told(&defaults, &UserDefaults::cannotWrite);
     defaults.setValue(QStringLiteral("count"), 7);
-    EXPECT_FALSE(defaults.flush());
+    EXPECT_FALSE(defaults.waitForWritesForTesting());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0][0].toString().contains(QStringLiteral("folder")));
     ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
   }
   EXPECT_EQ(UserDefaults(path()).integer(QStringLiteral("count")), 7);
   EXPECT_EQ(console.lines().filter(QStringLiteral("cannot be kept")).size(), 2);
@@ -372,7 +393,7 @@ TEST_F(SettingsFileTest, AFileOfRandomBytesIsKeptBeforeItIsWrittenAnew) {
   {
     UserDefaults defaults(path());
     defaults.setValue(QStringLiteral("count"), 3);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
   }
   QFile kept(path() + QStringLiteral(".damaged"));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -1,5 +1,7 @@
 #include "platform/linux/dbus/SingleInstance.h"
 
+#include "support/HangGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,7 +31,7 @@ TEST(SingleInstance, ALaterLaunchHandsItsArgumentsToTheFirst) {
     // first one answers from its event loop.
     std::thread launch(
         [&] { handedOver = later.handOver({QStringLiteral("korvaner2things://x")}, &error); });
-    EXPECT_TRUE(activations.wait(5000));
+    EXPECT_TRUE(activations.wait(kr::test::kHangGuardMs));
     launch.join();
     EXPECT_TRUE(handedOver) << error.toStdString();
   }
@@ -47,7 +49,7 @@ TEST(SingleInstance, TheLaterLaunchIsAnsweredBeforeAnActionThatAsksAQuestion) {
   std::atomic<bool> launchEnded = false;
   bool endedDuringTheAction = false;
   QObject::connect(&first, &SingleInstance::activationRequested, [&] {
-    const QDeadlineTimer question(8000);
+    const QDeadlineTimer question(kr::test::kHangGuardMs);
     while (!launchEnded && !question.hasExpired())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     endedDuringTheAction = launchEnded;
@@ -66,7 +68,7 @@ TEST(SingleInstance, TheLaterLaunchIsAnsweredBeforeAnActionThatAsksAQuestion) {
           later.handOver({QStringLiteral("--perform"), QStringLiteral("terminate")}, &error);
       launchEnded = true;
     });
-    EXPECT_TRUE(activations.wait(10000));
+    EXPECT_TRUE(activations.wait(kr::test::kHangGuardMs));
     launch.join();
     EXPECT_TRUE(handedOver) << error.toStdString();
   }

@@ -1,6 +1,7 @@
 #include "platform/SmartTimerWrapper.h"
 #include "engine/Clock.h"
 
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
 
 #include <QElapsedTimer>
@@ -62,6 +63,6 @@ TEST(SmartTimerWrapperTest, RunningTimerNeedsNoOwnerAndBlockMayStopIt) {
 TEST(SmartTimerWrapperTest, EventLoopBackendRunsOneShotTimer) {
   bool fired = false;
   auto timer = SmartTimerWrapper::wrapTimer(0.0, false, [&](SmartTimerWrapper&) { fired = true; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kr::test::kHangGuardMs));
   EXPECT_FALSE(timer->isValid());
 }

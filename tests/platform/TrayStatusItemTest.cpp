@@ -1,5 +1,7 @@
 #include "platform/linux/tray/TrayStatusItem.h"
 
+#include "support/HangGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -22,10 +24,11 @@ TEST(TrayStatusItem, SaysWhenThereIsNoTrayAndShowsInOneOnceItExists) {
              {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--widthtype"),
               QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("100"),
               QStringLiteral("--height"), QStringLiteral("24")});
-  if (!host.waitForStarted(5000))
+  if (!host.waitForStarted(kr::test::kHangGuardMs))
     GTEST_SKIP() << "trayer is not installed";
   // Waits for the tray host to claim the tray selection, not for time to pass.
-  EXPECT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                              kr::test::kHangGuardMs));
   TrayStatusItem item;
   EXPECT_TRUE(item.isAvailable());
   EXPECT_TRUE(item.unavailableReason().isEmpty());
@@ -35,7 +38,8 @@ TEST(TrayStatusItem, SaysWhenThereIsNoTrayAndShowsInOneOnceItExists) {
   item.setToolTip(QStringLiteral("12:34"));
   item.show();
   // Docked: the tray tells where the icon is.
-  EXPECT_TRUE(QTest::qWaitFor([&item] { return !item.geometry().isEmpty(); }, 10000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&item] { return !item.geometry().isEmpty(); }, kr::test::kHangGuardMs));
   host.terminate();
   host.waitForFinished(5000);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/linux/desktop/DesktopFileBrowser.h"
 #include "platform/services/TestAlertPresenter.h"
+#include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(UrlOpener, AnAddressNoProgramOpensIsToldInOneAlertWithTheAddressToCopy) {
   ScopedUrlOpener installed(opener);
   const QString address = QStringLiteral("https://example.org/a?b=1&c=2");
   EXPECT_TRUE(opener.open(QUrl(address)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.isEmpty(); }, test::kHangGuardMs));
   EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("Could not open the web page."));
   EXPECT_TRUE(alerts.shown.first().informativeText.contains(QStringLiteral("\n\n") + address));
   EXPECT_TRUE(alerts.shown.first().informativeText.contains(
@@ -107,7 +108,7 @@ TEST(UrlOpener, AnAddressNoProgramOpensIsToldInOneAlertWithTheAddressToCopy) {
   QTemporaryDir folder;
   DesktopFileBrowser browser;
   EXPECT_TRUE(browser.openFolder(folder.path()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() == 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.shown.size() == 2; }, test::kHangGuardMs));
   EXPECT_EQ(alerts.shown.last().messageText, QStringLiteral("Could not open the folder."));
   EXPECT_TRUE(alerts.shown.last().informativeText.endsWith(QStringLiteral("\n\n") + folder.path()));
   // A folder that is gone is told at once.
@@ -119,7 +120,8 @@ TEST(UrlOpener, AnAddressNoProgramOpensIsToldInOneAlertWithTheAddressToCopy) {
   test::ConsoleCapture console;
   EXPECT_TRUE(opener.openQuietly(QUrl(QStringLiteral("omnifocus:///task/x"))));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return console.contains(QStringLiteral("No application opened omnifocus")); }, 10000));
+      [&] { return console.contains(QStringLiteral("No application opened omnifocus")); },
+      test::kHangGuardMs));
   QCoreApplication::processEvents();
   EXPECT_EQ(alerts.shown.size(), 3);
 }
@@ -143,8 +145,8 @@ TEST(FilePanelPresenter, WithoutPanelsEveryRequestIsCancelledAndNamed) {
 
 namespace {
 
-// Runs `act` on the folder panel once it shows; a panel still open after ten
-// seconds is cancelled.
+// Runs `act` on the folder panel once it shows; a panel still open after a
+// hang guard is cancelled.
 std::optional<QString> chooseFolder(const QString& startFolder,
                                     const std::function<void(QFileDialog&)>& act) {
   QTimer poll;
@@ -158,7 +160,7 @@ std::optional<QString> chooseFolder(const QString& startFolder,
     if (!acted) {
       acted = true;
       act(*dialog);
-    } else if (waited.elapsed() > 10000) {
+    } else if (waited.elapsed() > test::kHangGuardMs) {
       dialog->reject();
     }
   });
@@ -216,13 +218,15 @@ TEST(FilePanelPresenter, AFolderPanelAnswersTheFolderTypedOrPicked) {
             QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), parent);
             auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
             QModelIndex row;
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-              const QModelIndexList found =
-                  list->model()->match(list->model()->index(0, 0, list->rootIndex()),
-                                       Qt::DisplayRole, QStringLiteral("My Dropbox"));
-              row = found.value(0);
-              return row.isValid();
-            }));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                  const QModelIndexList found =
+                      list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                           Qt::DisplayRole, QStringLiteral("My Dropbox"));
+                  row = found.value(0);
+                  return row.isValid();
+                },
+                test::kHangGuardMs));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
             clickAccept(dialog);
           }),

@@ -172,8 +172,7 @@ TEST_F(UserDefaultsTest, ChangesAreSeenAtOnceAndWrittenLaterInOneGoAwayFromTheCa
 
   // Megabytes under the sanitizers on a busy machine can take longer than
   // a quit waits for them (flush's limit, held elsewhere).
-  defaults.waitForWritesForTesting();
-  ASSERT_TRUE(defaults.flush());
+  ASSERT_TRUE(defaults.waitForWritesForTesting());
   UserDefaults reopened(path());
   EXPECT_EQ(reopened.integer(QStringLiteral("count")), 19);
   EXPECT_EQ(reopened.string(QStringLiteral("objective")).size(), pasted.size() + 2);
@@ -207,7 +206,7 @@ TEST_F(UserDefaultsTest, ASettingsFileThatIsNotARegularFileIsSaidOnceAndNeverWri
     EXPECT_TRUE(defaults.unreadableReason().isEmpty());
     EXPECT_EQ(defaults.integer(QStringLiteral("count")), 3);
     defaults.setValue(QStringLiteral("count"), 4);
-    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
     EXPECT_FALSE(console.contains(QStringLiteral("cannot be read")));
   }
   EXPECT_TRUE(QFileInfo(path()).isSymLink());

@@ -3,6 +3,7 @@
 #include "platform/QnLog.h"
 #include "platform/linux/dbus/LogindSleepWatcher.h"
 #include "platform/services/IdleTimeBackend.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
 #include "support/TestEnvironment.h"
 
@@ -91,7 +92,7 @@ struct PrivateBus {
     daemon.start(QStringLiteral("dbus-daemon"),
                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
                   QStringLiteral("--print-address")});
-    if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000))
+    if (daemon.waitForStarted(test::kHangGuardMs) && daemon.waitForReadyRead(test::kHangGuardMs))
       address = QString::fromUtf8(daemon.readLine()).trimmed();
   }
   ~PrivateBus() {
@@ -132,11 +133,13 @@ TEST(ActivityMonitor, FollowsLogindsSleepAndWakeAnnouncements) {
 
   const double asleep = clock.now();
   announce(logind, true);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return monitor.lastTimePutToSleep() == asleep; }, 5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return monitor.lastTimePutToSleep() == asleep; }, test::kHangGuardMs));
   EXPECT_EQ(monitor.lastTimeWoken(), ActivityMonitor::kDistantFuture);
   clock.advance(600.0);
   announce(logind, false);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return monitor.lastTimeWoken() == clock.now(); }, 5000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return monitor.lastTimeWoken() == clock.now(); }, test::kHangGuardMs));
   EXPECT_EQ(monitor.lastTimePutToSleep(), asleep);
   EXPECT_EQ(console.lines().filter(QStringLiteral("onSleep")).size(), 1);
   EXPECT_EQ(console.lines().filter(QStringLiteral("onWake")).size(), 1);

@@ -10,21 +10,20 @@
 #include "platform/settings/UserDefaults.h"
 #include "shell/SandboxHelper.h"
 #include "support/EditionNameScope.h"
-#include "support/StepTimer.h"
+#include "support/HangGuard.h"
+#include "support/Hold.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <sys/stat.h>
 #include <vector>
 
@@ -443,39 +442,40 @@ TEST_F(DropboxTest, ADayHoldingAnythingButFilesAndFoldersStaysAndIsNamed) {
   EXPECT_TRUE(told.endsWith(QStringLiteral("and 5 more"))) << told.toStdString();
 }
 
-// A quit while the files move ends the wait at once; one whole copy of every
-// day is left, and the next start finishes the move.
+// A quit while the files move ends the wait at once, also while a copy never
+// ends; one whole copy of every day is left, and the next start finishes the
+// move.
 TEST_F(DropboxTest, AQuitDuringAMoveEndsItAndTheNextStartFinishesIt) {
   makePackage(local + QLatin1Char('/') + ours(1), "one");
   makePackage(local + QLatin1Char('/') + ours(2), "two");
   DropboxManager::FileMoves moves = DropboxManager::standardFileMoves();
   moves.sameFileSystem = [](const QString&, const QString&) { return false; };
   const auto copy = moves.copy;
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
+  const auto held = std::make_shared<test::Hold>();
   auto copies = std::make_shared<std::atomic_int>(0);
-  moves.copy = [copy, released, copies](const QString& from, const QString& to, QString* error) {
+  moves.copy = [copy, held, copies](const QString& from, const QString& to, QString* error) {
     if ((*copies)++ == 0) {
-      // The first copy is slow: the program is asked to quit meanwhile.
+      // The first copy waits until let go: the program is asked to quit meanwhile.
       QMetaObject::invokeMethod(
           qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-      released.wait();
+      held->wait();
     }
     return copy(from, to, error);
   };
   manager.setFileMoves(moves);
-  kr::test::StepTimer quitting;
-  EXPECT_FALSE(manager.configureForDropbox());
-  EXPECT_LT(quitting.elapsed(), quitting.limit(1000));
+  {
+    test::HangGuard guard([held] { held->release(); });
+    EXPECT_FALSE(manager.configureForDropbox());
+    EXPECT_TRUE(guard.endedInTime()) << "the quit waited for the copy";
+  }
   EXPECT_FALSE(manager.isDropboxSyncActive());
   EXPECT_EQ(contents(local + QLatin1Char('/') + ours(1)), "one") << "the source is whole";
   // The move let go finishes the package under way and stops there.
-  release.set_value();
-  const QString first = box(QStringLiteral("System Logs/")) + ours(1);
-  for (int wait = 0;
-       wait < 500 && (contents(first) != "one" || QFile::exists(local + u'/' + ours(1))); ++wait)
-    QThread::msleep(10);
-  QThread::msleep(50);
+  held->release();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !test::threadRuns(QStringLiteral("dropbox-move")); },
+                              test::kHangGuardMs));
+  EXPECT_EQ(contents(box(QStringLiteral("System Logs/")) + ours(1)), "one");
+  EXPECT_FALSE(QFile::exists(local + u'/' + ours(1)));
   EXPECT_EQ(copies->load(), 1);
   // The quit is over: the next start's event loops run again.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });

@@ -11,6 +11,7 @@
 #include "platform/settings/UserDefaults.h"
 #include "states/DefineTimeSliceState.h"
 #include "states/StateLinkingHelper.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
 #include "window/MainWindow.h"
 
@@ -50,10 +51,10 @@ TEST(MainWindowOnX11, LaunchShowsTheDefinePageAndSavesAScreenshot) {
   ApplicationShell shell(std::move(context));
   shell.launch();
   MainWindow* window = shell.appDelegate().mainWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
   EXPECT_EQ(shell.stateMachine().currentState(),
             &shell.stateLinkingHelper().defineTimeSliceState());
-  QTest::qWait(50);
+  QGuiApplication::sync();
   const QPixmap shot = window->grab();
   const QString path = QStringLiteral(KR_BUILD_DIR "/main-window.png");
   ASSERT_TRUE(shot.save(path)) << path.toStdString();

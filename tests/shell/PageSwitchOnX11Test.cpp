@@ -7,6 +7,7 @@
 #include "window/MainWindow.h"
 
 #include "LaunchedMachine.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,12 @@ TEST(PageSwitchOnX11, QuickPageChangesEndAtTheShownPagesFittingHeight) {
     }
     SCOPED_TRACE(trace);
     MainWindow* window = shell.appDelegate().mainWindow();
-    // The server's late answers arrive, then the window comes to the front.
-    QTest::qWait(200);
+    // The server's late answers arrive (every request so far answered and its
+    // events handled), then the window comes to the front.
+    QGuiApplication::sync();
     shell.appDelegate().makeFront();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
+    QGuiApplication::sync();
     const int fitting = window->sizeHint().height();
     EXPECT_EQ(window->height(), fitting);
     ASSERT_NE(window->windowHandle(), nullptr);

@@ -26,6 +26,7 @@
 #include "window/StatusItemController.h"
 
 #include "LaunchedMachine.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -455,7 +456,7 @@ TEST(StatusItemShell, ChoosingAStatesOwnItemThatEndsTheStateLeavesTheMenuWhole) 
   const QPointer<QAction> alive(extend);
 
   menu.popup(QPoint(20, 20));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, test::kHangGuardMs));
   QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(extend).center());
 
   EXPECT_EQ(machine.currentState(), &states.timeSliceRunningState());

@@ -12,6 +12,7 @@
 #include "window/StatusItemController.h"
 
 #include "LaunchedMachine.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,15 @@ TEST(TrayWhileHidden, TheIconStaysMappedAndItsMenuOffersTheRunningSlicesItems) {
              {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--widthtype"),
               QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("100"),
               QStringLiteral("--height"), QStringLiteral("24")});
-  if (!host.waitForStarted(5000))
+  if (!host.waitForStarted(test::kHangGuardMs))
     GTEST_SKIP() << "trayer is not installed";
   const auto stopHost = qScopeGuard([&host] {
     host.terminate();
     host.waitForFinished(5000);
   });
   // Waits for the tray host to claim the tray selection.
-  ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, test::kHangGuardMs));
 
   test::LaunchedMachine m;
   UserDefaults& defaults = UserDefaults::standard();
@@ -90,14 +92,14 @@ TEST(TrayWhileHidden, TheIconStaysMappedAndItsMenuOffersTheRunningSlicesItems) {
   shell.launch();
   ASSERT_NE(shell.statusItemController(), nullptr);
   MainWindow& window = *shell.appDelegate().mainWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kHangGuardMs));
   QWidget* icon = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&icon] {
         icon = trayIconWindow();
         return icon && isViewable(*icon);
       },
-      10000));
+      test::kHangGuardMs));
 
   // The slice starts from the tray's menu and hides the application.
   QMenu& menu = shell.statusItemController()->menu();
@@ -108,7 +110,7 @@ TEST(TrayWhileHidden, TheIconStaysMappedAndItsMenuOffersTheRunningSlicesItems) {
   ASSERT_EQ(shell.stateMachine().currentState(),
             &shell.stateLinkingHelper().timeSliceRunningState());
   ASSERT_TRUE(shell.appDelegate().isHidden());
-  EXPECT_TRUE(QTest::qWaitFor([&window] { return !isViewable(window); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&window] { return !isViewable(window); }, test::kHangGuardMs));
   // The server has unmapped the main window; the icon is still shown.
   EXPECT_TRUE(icon->isVisible());
   EXPECT_TRUE(isViewable(*icon));
@@ -116,7 +118,7 @@ TEST(TrayWhileHidden, TheIconStaysMappedAndItsMenuOffersTheRunningSlicesItems) {
 
   // A right click on the icon opens the menu with the running slice's items.
   QTest::mouseClick(icon, Qt::RightButton, {}, QPoint(icon->width() / 2, icon->height() / 2));
-  ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu.isVisible(); }, test::kHangGuardMs));
   QStringList enabled;
   QStringList disabled;
   for (QAction* item : menu.actions()) {

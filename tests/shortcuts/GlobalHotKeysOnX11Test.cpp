@@ -7,6 +7,8 @@
 #include "platform/linux/x11/X11HotKeyBackend.h"
 #include "platform/settings/UserDefaults.h"
 
+#include "support/HangGuard.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -47,9 +49,9 @@ struct GlobalHotKeysOnX11 : ::testing::Test {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
         << arguments.join(' ').toStdString();
   }
-  // Processes events until `count` actions arrived or five seconds passed.
+  // Processes events until `count` actions arrived, or a hang guard passed.
   bool waitForActions(qsizetype count) {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(kr::test::kHangGuardMs);
     while (performed.size() < count && !deadline.hasExpired())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return performed.size() >= count;

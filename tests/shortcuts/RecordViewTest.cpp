@@ -6,6 +6,7 @@
 
 #include "platform/services/TestAlertPresenter.h"
 #include "platform/settings/UserDefaults.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
 
 #include <QAction>
@@ -175,7 +176,7 @@ struct ShortcutPreferencesTest : RecordViewTest {
   }
   // What the settings file holds once the pending write has been made.
   UserDefaults reread() {
-    defaults.flush();
+    EXPECT_TRUE(defaults.waitForWritesForTesting());
     return UserDefaults(dir.filePath("settings.conf"));
   }
 
@@ -221,7 +222,7 @@ TEST_F(ShortcutPreferencesTest, TheMenuKeysAreOffWhileTheRecorderHasTheFocus) {
   configure("now");
   other->setFocus();
   dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, test::kHangGuardMs));
   calls.clear();
   view->setFocus();
   EXPECT_EQ(calls, QStringList{"disable"});

@@ -5,6 +5,7 @@
 #include "SliceTestFixture.h"
 #include "effects/OverlayScreenFadingHelper.h"
 #include "platform/ScreenOverlayWindows.h"
+#include "support/HangGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +40,8 @@ TEST(RestScreenOnX11, CoversEveryScreenAndLeavesNothingBehind) {
   // Fully faded in, 130 s into the break: the dial shows about a fifth gone.
   f.clock.advance(130.0);
   for (QWidget* window : fading.overlays().windows()) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << "the window reached the screen";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kHangGuardMs))
+        << "the window reached the screen";
   }
   ASSERT_EQ(int(fading.overlays().windows().size()), int(screens.size()));
   for (int i = 0; i < screens.size(); ++i) {

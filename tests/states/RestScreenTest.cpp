@@ -14,6 +14,7 @@
 #include "platform/ScreenOverlayWindows.h"
 #include "platform/drawing/GraphicsContext.h"
 #include "platform/services/QMessageBoxAlertPresenter.h"
+#include "support/HangGuard.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -634,7 +635,7 @@ TEST(RestScreen, FadesInWithTheWholeDialAndOnlyTheCurrentDigits) {
   f.clock.advance(0.37);
   f.startBreak();
   QWidget* window = f.fading.overlays().windowOn(QGuiApplication::primaryScreen());
-  ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window, test::kHangGuardMs));
   const QWidget* dial = f.screen().countDownView();
   const QPointF centre = QRectF(dial->mapTo(window, QPoint(0, 0)), dial->size()).center();
   const QWidget* digits = f.screen().remainingTimeView();

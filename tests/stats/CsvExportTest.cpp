@@ -10,6 +10,7 @@
 #include "stats/FullFeaturedStatisticsManager.h"
 
 #include "StatsFixture.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
 #include "support/TestEnvironment.h"
 #include "support/ZoneScope.h"
@@ -27,6 +28,7 @@
 #include <limits>
 #include <random>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace kr;
 using test::berlin;
@@ -194,7 +196,7 @@ protected:
   void reloadLogs() {
     QSignalSpy finished(&logFiles, &LogFileManager::reloadFinished);
     logFiles.internalAyncUpdate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, test::kHangGuardMs));
     manager.prepareDataSet();
   }
   // A log entry with every field the export writes.
@@ -302,14 +304,16 @@ TEST_F(CsvExportTest,
     ASSERT_TRUE(logs.add(berlin(2026, 3, 28 + i, 9), 600, QStringLiteral("good")));
   reloadLogs();
   ASSERT_TRUE(manager.exportCSVTo(target(QStringLiteral("at-once.csv"))));
+  EXPECT_EQ(csvexport::lastWriterForTesting(), std::this_thread::get_id());
 
   QSignalSpy finished(&manager, &StatisticsManager::csvExportFinished);
   EXPECT_TRUE(manager.exportCSVInBackground(target()));
   EXPECT_TRUE(manager.isExportingCSV());
   EXPECT_FALSE(manager.exportCSVInBackground(target(QStringLiteral("second.csv"))))
       << "one at a time";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, test::kHangGuardMs));
   EXPECT_TRUE(finished.first().first().toBool());
+  EXPECT_NE(csvexport::lastWriterForTesting(), std::this_thread::get_id());
   EXPECT_FALSE(manager.isExportingCSV());
   EXPECT_EQ(readAll(target()), readAll(target(QStringLiteral("at-once.csv"))));
   EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("second.csv"))));

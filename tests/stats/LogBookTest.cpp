@@ -21,14 +21,13 @@
 
 #include "StatsFixture.h"
 #include "support/FreshDefaults.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
-#include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -40,8 +39,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
-
-#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -284,7 +281,7 @@ TEST_F(LogBookTest, RowHeightsFollowTheColumnWidth) {
   QWidget* root = controller->view();
   root->resize(600, 400);
   root->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root, test::kHangGuardMs));
   QCoreApplication::processEvents();
   ASSERT_GT(table->columnWidth(), 500);
   const double atWide = controller->heightOfRow(0);
@@ -400,7 +397,7 @@ TEST_F(LogBookTest, RowsArePaintedOverTheBackground) {
   QWidget* root = controller->view();
   root->resize(420, 500);
   root->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root, test::kHangGuardMs));
   QCoreApplication::processEvents();
   const QImage shot = root->grab().toImage();
   LogBookTableView* table = controller->tableView();
@@ -519,7 +516,7 @@ TEST_F(LogBookTest, TheScrollRangeCoversEveryRowBeforeAnyIsMeasured) {
 
   // Shown: only the rows in view are measured, yet the range covers every row.
   root->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root, test::kHangGuardMs));
   QCoreApplication::processEvents();
   const LogBookRowLayout& layout = table->rowLayout();
   const int measured = controller->measuredRowCount();
@@ -557,7 +554,7 @@ TEST_F(LogBookTest, EndKeyAndTheThumbDraggedToTheBottomShowTheOldestEntry) {
   QWidget* root = controller->view();
   root->resize(420, 600);
   root->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root, test::kHangGuardMs));
   QCoreApplication::processEvents();
   LogBookTableView* table = controller->tableView();
   QScrollBar* bar = table->verticalScrollBar();
@@ -639,7 +636,7 @@ TEST_F(LogBookTest, KeyboardFocusLandsInTheListAndOpensTheCurrentRowsMenu) {
   window.resize(420, 530);
   window.show();
   QApplication::setActiveWindow(&window);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kHangGuardMs));
   LogBookTableView* table = controller->tableView();
   before->setFocus();
   // Tab from the field before it, and the pad itself taking the focus.
@@ -673,9 +670,9 @@ TEST_F(LogBookTest, KeyboardFocusLandsInTheListAndOpensTheCurrentRowsMenu) {
                                 "Open \"https://example.org/q3\""}));
 }
 
-// A long log: the first rows show at once after a reload, the End key
-// reaches the oldest row at once, and so does a width change, measuring only
-// the rows in view.
+// A long log: the first rows show after a reload, the End key reaches the
+// oldest row, and so does a width change, measuring only the rows in view
+// (bench_log_book gives the times).
 TEST_F(LogBookTest, TwentyFiveThousandSlicesNeverHoldTheWindowUp) {
   constexpr int kSlices = 25000;
   {
@@ -696,54 +693,27 @@ TEST_F(LogBookTest, TwentyFiveThousandSlicesNeverHoldTheWindowUp) {
   QWidget* root = controller->view();
   root->resize(420, 700);
   root->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(root, test::kHangGuardMs));
   LogBookTableView* table = controller->tableView();
 
-  // A step's cost is the window thread's own processor time: on a busy
-  // machine the wall clock also counts the time other programs had.
-  const auto threadMilliseconds = [] {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  };
-  auto longestStepUntil = [&](const std::function<bool()>& done) {
-    qint64 longest = 0;
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!done() && deadline.elapsed() < 60000) {
-      const qint64 start = threadMilliseconds();
-      QCoreApplication::processEvents();
-      longest = std::max(longest, threadMilliseconds() - start);
-    }
-    return longest;
-  };
-  // Under the sanitizers the limits are not the product's.
-  constexpr qint64 kScale = kr::test::timeLimit(1);
-
-  const qint64 reloadStart = threadMilliseconds();
   controller->reloadSystemLog();
-  longestStepUntil([&] { return table->visualRect(table->model()->index(0, 0)).height() > 0; });
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return table->visualRect(table->model()->index(0, 0)).height() > 0; },
+                      test::kHangGuardMs));
   table->viewport()->repaint();
-  EXPECT_LT(threadMilliseconds() - reloadStart, 100 * kScale);
-  EXPECT_LT(controller->measuredRowCount(), kSlices);
-
   EXPECT_LT(controller->measuredRowCount(), 100);
 
-  const qint64 endStart = threadMilliseconds();
   QTest::keyClick(table, Qt::Key_End);
   QCoreApplication::processEvents();
   table->viewport()->repaint();
-  EXPECT_LT(threadMilliseconds() - endStart, 100 * kScale);
   EXPECT_EQ(bottomOf(table).row, kSlices - 1);
   EXPECT_TRUE(bottomOf(table).endsThere);
   EXPECT_LT(controller->measuredRowCount(), 100);
 
   // A width change estimates every row again and keeps the end in view.
-  const qint64 resizeStart = threadMilliseconds();
   root->resize(300, 700);
   QCoreApplication::processEvents();
   table->viewport()->repaint();
-  EXPECT_LT(threadMilliseconds() - resizeStart, 100 * kScale);
   EXPECT_LT(table->columnWidth(), 320);
   EXPECT_EQ(bottomOf(table).row, kSlices - 1);
   EXPECT_LT(controller->measuredRowCount(), 100);

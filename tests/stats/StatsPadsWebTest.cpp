@@ -12,6 +12,7 @@
 #include "StatsFixture.h"
 #include "support/DarkPalette.h"
 #include "support/FreshDefaults.h"
+#include "support/HangGuard.h"
 #include "support/PageGrab.h"
 #include "support/TestClock.h"
 
@@ -116,7 +117,7 @@ TEST(StatsPadsWebTest, TheStatisticsPadWithFiltersAndTheLogBookWithEveryKindOfRo
     QWidget* book = logBook.view();
     book->resize(420, 560);
     book->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(book));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(book, test::kHangGuardMs));
     // The rows in view are measured as the pad shows.
     ASSERT_TRUE(QTest::qWaitFor([&] { return logBook.measuredRowCount() > 0; }, kWaitMs));
     save(book, QStringLiteral("log-book.png"));

@@ -12,7 +12,7 @@ namespace kr::test {
 // busy, in the sanitizers' build too. No test asserts a shorter one: a step
 // that must not wait for something is checked by making that wait for good
 // (support/Hold.h), and speeds are measured in bench/.
-constexpr int kHangGuardMs = 20000;
+constexpr int kHangGuardMs = 60000;
 
 // A bound on wall-clock time for a step under test. The sanitizers slow every
 // step several times over, and their test run shares the machine with seven

@@ -9,6 +9,7 @@
 #include "platform/services/UrlOpenerAPI.h"
 #include "platform/settings/UserDefaults.h"
 #include "support/FreshDefaults.h"
+#include "support/HangGuard.h"
 
 #include "engine/DataModel.h"
 
@@ -184,7 +185,8 @@ TEST_F(PadTextOptions, SpellingChecksOnlyVisibleAndEditedParagraphs) {
     one.showSheet(RichText(text));
     // Checked once the text is laid out to its end, in steps.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return one.spellingHighlighter()->checkedParagraphs() > checkedBefore; }, 5000));
+        [&] { return one.spellingHighlighter()->checkedParagraphs() > checkedBefore; },
+        test::kHangGuardMs));
     const int afterLoad = one.spellingHighlighter()->checkedParagraphs() - checkedBefore;
     EXPECT_GT(afterLoad, 0);
     EXPECT_LT(afterLoad, 100) << "a long sheet is not checked whole on a load";

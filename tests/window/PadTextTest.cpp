@@ -12,8 +12,8 @@
 #include "platform/services/TestAlertPresenter.h"
 #include "platform/settings/UserDefaults.h"
 #include "support/FreshDefaults.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -353,14 +353,14 @@ TEST_F(PadText, DrawingLinksAndMarksOnScreenArmsNoAutosave) {
         return true;
     return false;
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return linkDrawnAt(0); }, test::timeLimit(5000)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return linkDrawnAt(0); }, test::kHangGuardMs));
   // To the end, as far as the text is laid out so far.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
         return linkDrawnAt(399);
       },
-      test::timeLimit(5000)));
+      test::kHangGuardMs));
   EXPECT_FALSE(view.document()->isModified());
   EXPECT_FALSE(delegate->isWritePending());
   type(QStringLiteral("x"));

@@ -15,6 +15,7 @@
 #include "platform/services/TestAlertPresenter.h"
 #include "platform/settings/UserDefaults.h"
 #include "support/FreshDefaults.h"
+#include "support/HangGuard.h"
 #include "support/TestClock.h"
 #include "support/TestEnvironment.h"
 
@@ -452,7 +453,7 @@ bool laidOutToTheEnd(const NowAndLaterBoardTextView& view) {
 bool waitForSheet(const PadViewController& pad) {
   QElapsedTimer waited;
   waited.start();
-  while (pad.isLoadingSheet() && waited.elapsed() < test::timeLimit(20000))
+  while (pad.isLoadingSheet() && waited.elapsed() < test::kHangGuardMs)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return !pad.isLoadingSheet();
 }
@@ -483,7 +484,7 @@ TEST_F(Pads, ASheetIsWholeAfterAPageTurnThatReturnedBeforeItWasLaidOut) {
   // The rest of the layout comes in steps between the events.
   QElapsedTimer waited;
   waited.start();
-  while (!laidOutToTheEnd(view) && waited.elapsed() < test::timeLimit(20000))
+  while (!laidOutToTheEnd(view) && waited.elapsed() < test::kHangGuardMs)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_TRUE(laidOutToTheEnd(view));
   EXPECT_EQ(view.toPlainText(), QStringLiteral("on top ") + second.plainText());

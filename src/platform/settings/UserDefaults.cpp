@@ -399,6 +399,10 @@ bool UserDefaults::flush() {
     if (!ended)
       abandoned_ = last;
   }
+  return tookInEveryWrite();
+}
+
+bool UserDefaults::tookInEveryWrite() {
   takeOutcomes();
   if (pending_.isEmpty() && inFlight_.isEmpty())
     return writeProblem_.isEmpty();
@@ -406,14 +410,14 @@ bool UserDefaults::flush() {
   return false;
 }
 
-void UserDefaults::waitForWritesForTesting() {
+bool UserDefaults::waitForWritesForTesting() {
   startWrite();
   const quint64 last = writeGeneration_;
   {
     std::unique_lock<std::mutex> lock(outcomes_->mutex);
     outcomes_->done.wait(lock, [&] { return outcomes_->finished >= last; });
   }
-  takeOutcomes();
+  return tookInEveryWrite();
 }
 
 void UserDefaults::keepDamagedCopy(const QString& key) {

@@ -91,9 +91,10 @@ public:
   bool flush();
   static constexpr int kFlushLimitMilliseconds = 300;
   // Waits, without flush's limit, until every write asked for so far has
-  // ended, and takes in what they did (tests, where a busy machine may take
-  // longer than a quit waits).
-  void waitForWritesForTesting();
+  // ended, and takes in what they did as flush() does: true when every
+  // change is written (tests, where a busy machine may take longer than a
+  // quit waits). Unlike flush(), it brings no retry forward.
+  bool waitForWritesForTesting();
   // Why changes cannot be written now; empty while they can.
   QString writeProblem() const { return writeProblem_; }
 
@@ -140,6 +141,9 @@ private:
   // Takes in what the writer has done since last asked.
   void takeOutcomes();
   void sayNotWritten();
+  // Takes in the writes that ended; true when every change is written, else
+  // says what is not.
+  bool tookInEveryWrite();
   QVariant withinRange(const QString& key, const QVariant& stored, const Range& range) const;
 
   // Read and changed on this thread only.

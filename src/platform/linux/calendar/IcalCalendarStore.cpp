@@ -27,8 +27,10 @@ bool isCalendarFileName(const QString& name) {
 
 } // namespace
 
-IcalCalendarStore::IcalCalendarStore(QObject* parent)
-    : CalendarStore(parent), reader_(std::make_shared<IcalCalendarReader>()),
+IcalCalendarStore::IcalCalendarStore(QObject* parent, std::function<qint64()> stopwatch)
+    : CalendarStore(parent),
+      reader_(std::make_shared<IcalCalendarReader>(
+          IcalCalendarReader::kExpansionDeadlineMilliseconds, std::move(stopwatch))),
       queue_(std::make_unique<SerialQueue>(QStringLiteral("calendar files"))),
       link_(std::make_shared<Link>()) {
   link_->store = this;

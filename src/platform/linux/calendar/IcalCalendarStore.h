@@ -3,6 +3,7 @@
 #include "platform/linux/calendar/CalendarFileFingerprint.h"
 #include "platform/services/CalendarStore.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,9 @@ struct CalendarFileReading;
 class IcalCalendarStore final : public CalendarStore {
   Q_OBJECT
 public:
-  explicit IcalCalendarStore(QObject* parent = nullptr);
+  // `stopwatch`, when given, is the clock by which the reads keep their
+  // deadlines (milliseconds that never go back), as IcalCalendarReader's.
+  explicit IcalCalendarStore(QObject* parent = nullptr, std::function<qint64()> stopwatch = {});
   ~IcalCalendarStore() override;
 
   void setSources(const QStringList& paths) override;

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace kr {
 

@@ -54,7 +54,9 @@ public:
   // is left behind.
   bool configureForDropbox();
   // Moves this computer's system logs back, all or nothing, as above: true
-  // when every one came back and storage is local again.
+  // when every one came back and storage is local again. A day whose
+  // original cannot leave the Dropbox folder fails the move, so that no day
+  // is left in two places.
   bool revertToLocal();
   // Whether log files are being moved now (the window goes on meanwhile).
   bool isMoving() const { return moving_; }

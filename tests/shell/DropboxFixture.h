@@ -40,6 +40,9 @@ public:
   void TearDown() override {
     defaults().setValue(QStringLiteral("dropboxSync"), false);
     Logger::sharedLogger().updateLogFileDescriptors();
+    // Written while the application is there: a write still under way when
+    // the program ends would run without it.
+    defaults().waitForWritesForTesting();
   }
   static UserDefaults& defaults() { return UserDefaults::standard(); }
 

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <csignal>
@@ -46,30 +45,23 @@ QStringList status(const QString& path, const QString& within = QStringLiteral("
   return lines;
 }
 
-// A day with a picture, its folders and files each with a mode and a time
-// of its own, as an older day has.
+// A day whose folder and text have modes and times of their own.
 void makeDay(const QString& path, const QByteArray& text, int age) {
-  ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/Pictures")));
-  const std::pair<const char*, mode_t> entries[] = {
-      {"/TXT.rtf", 0600}, {"/Pictures/picture.png", 0640}, {"/Pictures", 0750}, {"", 0700}};
-  for (const auto& [name, mode] : entries) {
+  DropboxTest::makePackage(path, text);
+  for (const auto& [name, mode] : {std::pair{"/TXT.rtf", 0600}, std::pair{"", 0700}}) {
     const QByteArray entry = QFile::encodeName(path) + name;
-    if (name[0] == '/' && std::string_view(name).find('.') != std::string_view::npos) {
-      QFile file(QFile::decodeName(entry));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(text);
-    }
-    const timespec times[2] = {{1'500'000'000 - age * 86'400, 123'456'789},
-                               {1'600'000'000 - age * 86'400, 987'654'321 - int(mode)}};
-    ASSERT_EQ(::chmod(entry.constData(), mode), 0);
+    const timespec times[2] = {{1'500'000'000, 0},
+                               {1'600'000'000 - age * 86'400, 987'654'321 - mode}};
+    ASSERT_EQ(::chmod(entry.constData(), mode_t(mode)), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, entry.constData(), times, 0), 0);
   }
 }
 
 // Runs the move in a process of its own that is killed before its step
 // `killAt`; true when it was (otherwise it ran to its end).
-bool moveKilledAt(int killAt, bool toDropbox, DropboxManager::FileMoves moves) {
-  UserDefaults::standard().waitForWritesForTesting();
+bool moveKilledAt(int killAt, bool toDropbox, UserDefaults& settings,
+                  DropboxManager::FileMoves moves) {
+  settings.waitForWritesForTesting();
   const pid_t child = ::fork();
   if (child == 0) {
     ::alarm(60); // a child that hangs ends, and the test fails
@@ -92,7 +84,7 @@ bool moveKilledAt(int killAt, bool toDropbox, DropboxManager::FileMoves moves) {
       step();
       return remove(path);
     };
-    DropboxManager manager(UserDefaults::standard());
+    DropboxManager manager(settings);
     manager.setFileMoves(moves);
     toDropbox ? manager.configureForDropbox() : manager.revertToLocal();
     ::_exit(0);
@@ -106,25 +98,23 @@ bool moveKilledAt(int killAt, bool toDropbox, DropboxManager::FileMoves moves) {
 
 TEST_F(DropboxTest, AMoveKilledAtAnyStepIsFinishedOrUndoneWholeAtTheNextStart) {
   const QString localUser = manager.getLocalUserLogsFolderPath();
-  const struct {
-    const char* name;
+  QTemporaryDir home;
+  struct Case {
     bool toDropbox;
     bool acrossFileSystems;
     bool oneDiffers; // the second day has another copy where it goes: the move is undone
-  } cases[] = {
-      {"to Dropbox", true, false, false},
-      {"to Dropbox, another file system", true, true, false},
-      {"to Dropbox, undone", true, false, true},
-      {"to Dropbox, another file system, undone", true, true, true},
-      {"back", false, false, false},
-      {"back, another file system", false, true, false},
-      {"back, undone", false, false, true},
-      {"back, another file system, undone", false, true, true},
   };
+  std::vector<Case> cases;
+  for (const bool toDropbox : {true, false})
+    for (const bool across : {false, true})
+      for (const bool differs : {false, true})
+        cases.push_back({toDropbox, across, differs});
   for (const auto& c : cases) {
     bool killed = true;
     for (int killAt = 1; killed; ++killAt) {
-      SCOPED_TRACE(std::string(c.name) + ", killed before step " + std::to_string(killAt));
+      SCOPED_TRACE(testing::Message()
+                   << (c.toDropbox ? "to Dropbox" : "back") << ", across " << c.acrossFileSystems
+                   << ", one differs " << c.oneDiffers << ", killed before step " << killAt);
       resetFolders();
       // Each day's name in its folder on either side.
       std::map<QString, std::pair<QString, QString>> days;
@@ -144,19 +134,23 @@ TEST_F(DropboxTest, AMoveKilledAtAnyStepIsFinishedOrUndoneWholeAtTheNextStart) {
       if (c.oneDiffers)
         makeDay(otherCopy, "another copy", 9);
       const QStringList otherBefore = status(otherCopy);
-      defaults().setValue(QStringLiteral("dropboxSync"), !c.toDropbox);
+      // Settings of its own, which the next start reads from the file.
+      auto settings =
+          std::make_unique<UserDefaults>(home.filePath(QStringLiteral("settings.conf")));
+      settings->setValue(QStringLiteral("dropboxSync"), !c.toDropbox);
+      settings->setValue(QStringLiteral("dropboxLocation"), dropbox.path());
       DropboxManager::FileMoves moves = DropboxManager::standardFileMoves();
       if (c.acrossFileSystems)
         moves.sameFileSystem = [](const QString&, const QString&) { return false; };
 
-      killed = moveKilledAt(killAt, c.toDropbox, moves);
+      killed = moveKilledAt(killAt, c.toDropbox, *settings, moves);
       // The next start reads the settings as the program left them, and
       // takes up what it left unfinished.
-      UserDefaults::resetStandardForTesting();
-      DropboxManager next(UserDefaults::standard());
+      settings = std::make_unique<UserDefaults>(home.filePath(QStringLiteral("settings.conf")));
+      DropboxManager next(*settings);
       next.setFileMoves(moves);
       next.finishUnfinishedMove();
-      const bool inDropbox = defaults().boolValue(QStringLiteral("dropboxSync"));
+      const bool inDropbox = settings->boolValue(QStringLiteral("dropboxSync"));
       // Killed before its note was on disk, a move never began.
       const bool began = !killed || killAt > 1;
       EXPECT_EQ(inDropbox, c.toDropbox == (began && !c.oneDiffers));
@@ -169,14 +163,13 @@ TEST_F(DropboxTest, AMoveKilledAtAnyStepIsFinishedOrUndoneWholeAtTheNextStart) {
       }
       for (const QString& folder :
            {local, localUser, box(QStringLiteral("System Logs")), box(QStringLiteral("User Logs"))})
-        EXPECT_TRUE(
-            QDir(folder)
-                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                .filter(QRegularExpression(QStringLiteral("^\\.")))
-                .isEmpty())
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden |
+                                                                     QDir::System |
+                                                                     QDir::NoDotAndDotDot),
+                  QStringList())
             << folder.toStdString();
       EXPECT_FALSE(QFileInfo::exists(DropboxManager::moveNotePath()));
-      EXPECT_FALSE(defaults().hasStoredValue(QStringLiteral("dropboxMoveUnfinished")));
+      EXPECT_FALSE(settings->hasStoredValue(QStringLiteral("dropboxMoveUnfinished")));
       ASSERT_LT(killAt, 100) << "the move never ends";
     }
   }

@@ -33,11 +33,11 @@ const QString kLocation = QStringLiteral("dropboxLocation");
 const QString kBookmark = QStringLiteral("dropboxFolderBookmark");
 const QString kSystemLogs = QStringLiteral("System Logs");
 const QString kUserLogs = QStringLiteral("User Logs");
-// Set while log files move, so that a move a quit cut short goes on at the
-// next start: "toDropbox" or "toLocal".
+// Set by earlier versions while log files moved ("toDropbox" or "toLocal"),
+// so that a move a quit cut short goes on at the next start: still taken up
+// where there is no note of the move (see DropboxManager::moveNotePath()).
 const QString kUnfinishedMove = QStringLiteral("dropboxMoveUnfinished");
 const QString kToDropbox = QStringLiteral("toDropbox");
-const QString kToLocal = QStringLiteral("toLocal");
 
 Alert dropboxAlert(const QString& message, const QString& informative, QStringList buttons,
                    Alert::Style style = Alert::Style::informational) {
@@ -221,68 +221,126 @@ bool DropboxManager::configureForDropbox() {
     return false;
   }
 
-  return moveToDropbox();
+  return moveToDropbox(Plan{});
 }
 
-bool DropboxManager::moveToDropbox() {
+std::vector<DropboxManager::Transfer> DropboxManager::transfersOf(Plan& plan) const {
+  const QString app = dropboxAppFolderPath();
+  const QString dropboxSystemLogs = app + QLatin1Char('/') + kSystemLogs;
+  std::vector<Transfer> transfers;
+  if (plan.toDropbox) {
+    transfers.push_back({getLocalSystemLogsFolderPath(), dropboxSystemLogs, plan.system,
+                         QStringLiteral("your Dropbox folder")});
+    transfers.push_back({getLocalUserLogsFolderPath(), app + QLatin1Char('/') + kUserLogs,
+                         plan.user, QStringLiteral("your Dropbox folder")});
+  } else {
+    transfers.push_back({dropboxSystemLogs, getLocalSystemLogsFolderPath(), plan.system,
+                         QStringLiteral("your local folder")});
+  }
   const QString mac = machine();
-  const QString systemLogs = dropboxAppFolderPath() + QLatin1Char('/') + kSystemLogs;
-  const QString userLogs = dropboxAppFolderPath() + QLatin1Char('/') + kUserLogs;
-  const QString localSystemLogs = getLocalSystemLogsFolderPath();
-  const QString localUserLogs = getLocalUserLogsFolderPath();
-  defaults_.setValue(kUnfinishedMove, kToDropbox);
-  defaults_.synchronize();
-  struct Results {
-    MoveResult system;
-    MoveResult user;
-  };
-  auto results = std::make_shared<Results>();
-  if (!runAwayFromTheWindow([=](const FileMoves& moves, const std::atomic_bool& stop) {
-        qn_log(QStringLiteral("moving system logs"));
-        results->system = moveEntries(
-            moves, localSystemLogs, systemLogs,
-            [mac](const QString& name) { return isThisComputersLogFile(name, mac); }, stop);
-        qn_log(QStringLiteral("moving user logs"));
-        results->user = moveEntries(
-            moves, localUserLogs, userLogs, [](const QString&) { return true; }, stop);
-      }))
-    return false;
-  defaults_.remove(kUnfinishedMove);
-  const MoveResult& system = results->system;
-  const MoveResult& user = results->user;
-  // A copy whose original stayed is in Dropbox whole: it counts as moved.
-  const qsizetype moved =
-      system.moved.size() + system.copied.size() + user.moved.size() + user.copied.size();
-  const qsizetype failed = system.failed.size() + user.failed.size();
+  for (std::size_t i = 0; i < transfers.size(); ++i) {
+    Transfer& transfer = transfers[i];
+    // Every kind of entry, so that what cannot be moved is named.
+    for (const QString& name : FileOperations::entryNames(transfer.from)) {
+      if (!name.startsWith(QLatin1Char('.')) && (i > 0 || isThisComputersLogFile(name, mac)))
+        transfer.names << name;
+    }
+    transfer.names.removeDuplicates();
+    transfer.names.sort();
+  }
+  plan.system = transfers[0].names;
+  plan.user = plan.toDropbox ? transfers[1].names : QStringList();
+  return transfers;
+}
 
-  if (failed > 0 && moved == 0) {
-    ask(dropboxAlert(QStringLiteral("Installation failed."),
-                     QStringLiteral("Your Dropbox folder could be found but none of your current "
-                                    "log files could be moved."),
+std::shared_ptr<DropboxManager::MoveResult>
+DropboxManager::runMove(const Plan& plan, const std::vector<Transfer>& transfers) {
+  // Noted on disk before the first file moves: a kill from here on is
+  // finished or undone at the next start.
+  QString error;
+  if (!writeNote(moves_, plan, &error)) {
+    platformLog(
+        QStringLiteral("the log files were not moved: the move cannot be noted: %1").arg(error));
+    ask(dropboxAlert(QStringLiteral("Your log files were not moved."),
+                     QStringLiteral("Korvane-R notes a move of the log files on disk before it "
+                                    "begins, so that a move cut short is finished at the next "
+                                    "start, and it could not do so: %1")
+                         .arg(error),
                      {QStringLiteral("OK")}, Alert::Style::warning));
-    forceLogSystemToUpdate();
+    return nullptr;
+  }
+  auto result = std::make_shared<MoveResult>();
+  if (!runAwayFromTheWindow(
+          [result, transfers, plan](const FileMoves& moves, const std::atomic_bool& stop) {
+            *result = transferAll(moves, transfers, plan, stop);
+          }))
+    return nullptr;
+  return result->cutShort ? nullptr : result;
+}
+
+void DropboxManager::endMove(std::optional<bool> inDropbox) {
+  if (moves_.step)
+    moves_.step();
+  defaults_.remove(kUnfinishedMove);
+  // Once storage has switched on disk, the note goes: until then a kill
+  // leaves the move to the next start, which finds it done.
+  if (inDropbox) {
+    defaults_.setValue(kSync, *inDropbox);
+    if (!defaults_.flush()) {
+      platformLog(QStringLiteral("the note of the log files' move stays until the settings are "
+                                 "written"));
+      return;
+    }
+  }
+  removeNote(moves_);
+}
+
+QString DropboxManager::whatFailed(const MoveResult& result, const QString& movedTo) {
+  platformLog(
+      QStringLiteral("log files were not moved: %1").arg(result.failed.join(QStringLiteral(", "))));
+  QString text = listed(result.failed);
+  if (result.differs)
+    text += QStringLiteral("\n\nA day that has a different copy in both folders is never replaced. "
+                           "Compare the two copies, keep the one you want (you may copy entries "
+                           "from the other into it) and remove the other, then try again.");
+  if (!result.stranded.isEmpty()) {
+    platformLog(QStringLiteral("log files that could not go back: %1")
+                    .arg(result.stranded.join(QStringLiteral(", "))));
+    QStringList names;
+    for (const QString& path : result.stranded)
+      names << QFileInfo(path).fileName();
+    text += QStringLiteral("\n\nThese were moved but could not be put back; they are in %1:\n%2")
+                .arg(movedTo, listed(names, 5));
+  }
+  return text;
+}
+
+bool DropboxManager::moveToDropbox(Plan plan) {
+  plan.toDropbox = true;
+  const std::vector<Transfer> transfers = transfersOf(plan);
+  const std::shared_ptr<MoveResult> result = runMove(plan, transfers);
+  if (!result)
     return false;
+  if (result->failed.isEmpty()) {
+    endMove(true);
+    tellLeftovers(result->keptSources + result->leftovers, QStringLiteral("your Dropbox folder"));
+    ask(dropboxAlert(QStringLiteral("Installation was successful."),
+                     QStringLiteral("Please repeat this step at your leisure on the other "
+                                    "computer(s) that you wish to sync with."),
+                     {QStringLiteral("OK")}));
+    forceLogSystemToUpdate();
+    return true;
   }
-  if (failed > 0) {
-    QStringList stayed{namedFailures(system.failed, localSystemLogs),
-                       namedFailures(user.failed, localUserLogs)};
-    stayed.removeAll(QString());
-    ask(dropboxAlert(QStringLiteral("Some log files could not be moved."),
-                     QStringLiteral("Your Dropbox folder was found and some of your log files were "
-                                    "moved into it successfully. Some files, however, could not "
-                                    "be moved.\n\n") +
-                         stayed.join(QStringLiteral("\n\n")),
-                     {QStringLiteral("OK")}, Alert::Style::warning));
-  }
-  tellLeftovers(system.leftovers + user.leftovers, QStringLiteral("your Dropbox folder"));
-  defaults_.setValue(kSync, true);
-  defaults_.synchronize();
-  ask(dropboxAlert(QStringLiteral("Installation was successful."),
-                   QStringLiteral("Please repeat this step at your leisure on the other "
-                                  "computer(s) that you wish to sync with."),
-                   {QStringLiteral("OK")}));
+  // All or nothing: storage stays local, where every day is.
+  endMove(std::nullopt);
+  ask(dropboxAlert(QStringLiteral("Installation failed."),
+                   QStringLiteral("Your Dropbox folder could be found but none of your current "
+                                  "log files could be moved.\n\nThese could not be moved:\n") +
+                       whatFailed(*result, QStringLiteral("your Dropbox folder")),
+                   {QStringLiteral("OK")}, Alert::Style::warning));
+  tellLeftovers(result->leftovers, QStringLiteral("your local application support folder"));
   forceLogSystemToUpdate();
-  return true;
+  return false;
 }
 
 bool DropboxManager::revertToLocal() {
@@ -321,103 +379,75 @@ bool DropboxManager::revertToLocal() {
               Alert::Style::critical});
     return false;
   }
-  return moveBackToLocal();
+  return moveBackToLocal(Plan{});
 }
 
-bool DropboxManager::moveBackToLocal() {
-  const QString mac = machine();
-  const QString systemLogs = dropboxAppFolderPath() + QLatin1Char('/') + kSystemLogs;
-  const QString destination = getLocalSystemLogsFolderPath();
-  defaults_.setValue(kUnfinishedMove, kToLocal);
-  defaults_.synchronize();
-  struct Results {
-    MoveResult system;
-    QStringList leftovers;
-    QStringList stranded;
-  };
-  auto results = std::make_shared<Results>();
-  if (!runAwayFromTheWindow([=](const FileMoves& moves, const std::atomic_bool& stop) {
-        qn_log(QStringLiteral("moving system logs"));
-        results->system = moveEntries(
-            moves, systemLogs, destination,
-            [mac](const QString& name) { return isThisComputersLogFile(name, mac); }, stop);
-        const MoveResult& system = results->system;
-        results->leftovers = system.leftovers;
-        if (system.failed.isEmpty() && system.copied.isEmpty())
-          return;
-        // All or nothing: storage stays in Dropbox, so every file goes back there.
-        for (const QString& name : system.moved) {
-          const MoveOutcome back = moveOne(moves, destination + QLatin1Char('/') + name,
-                                           systemLogs + QLatin1Char('/') + name);
-          if (!back.leftover.isEmpty())
-            results->leftovers << back.leftover;
-          if (back.kind == MoveOutcome::Kind::NotMoved) {
-            results->stranded << name;
-            platformLog(
-                QStringLiteral("a log file could not return to Dropbox: %1").arg(back.error));
-          }
-        }
-        // The originals of these are whole in Dropbox: their copies go.
-        for (const QString& name : system.copied) {
-          const QString copy = destination + QLatin1Char('/') + name;
-          if (!moves.remove(copy))
-            results->leftovers << copy;
-        }
-      }))
-    return false;
-  defaults_.remove(kUnfinishedMove);
-  const MoveResult& system = results->system;
-  if (system.moved.isEmpty() && system.copied.isEmpty() && system.failed.isEmpty()) {
+bool DropboxManager::moveBackToLocal(Plan plan) {
+  plan.toDropbox = false;
+  const std::vector<Transfer> transfers = transfersOf(plan);
+  const auto nothingMoved = [this] {
     ask(dropboxAlert(
         QStringLiteral("Could not move log files back to local application support folder."), {},
         {QStringLiteral("Cancel")}, Alert::Style::warning));
     return false;
+  };
+  if (transfers.front().names.isEmpty() && plan.failures.isEmpty()) {
+    endMove(std::nullopt);
+    return nothingMoved();
   }
-  if (system.failed.isEmpty() && system.copied.isEmpty()) {
-    tellLeftovers(system.leftovers, QStringLiteral("your local application support folder"));
-    defaults_.setValue(kSync, false);
-    defaults_.synchronize();
+  const std::shared_ptr<MoveResult> result = runMove(plan, transfers);
+  if (!result)
+    return false;
+  if (result->failed.isEmpty() && result->moved > 0) {
+    endMove(false);
+    tellLeftovers(result->keptSources + result->leftovers,
+                  QStringLiteral("your local application support folder"));
     ask(dropboxAlert(QStringLiteral("Log files were succesfully moved back into local "
                                     "application support folder."),
                      {}, {QStringLiteral("OK")}));
     forceLogSystemToUpdate();
     return true;
   }
-  const QStringList& leftovers = results->leftovers;
-  const QStringList& stranded = results->stranded;
-  QString informative =
-      QStringLiteral("These log files could not be moved back:\n%1\n\nYour logs stay in your "
-                     "Dropbox folder, which Korvane-R keeps using.")
-          .arg((system.failed + system.copied).join(QLatin1Char('\n')));
-  if (!stranded.isEmpty())
-    informative += QStringLiteral("\n\nThese came back but could not return to your Dropbox "
-                                  "folder; they are in \u201c%1\u201d:\n%2")
-                       .arg(destination, stranded.join(QLatin1Char('\n')));
-  platformLog(QStringLiteral("log files were not moved back from Dropbox: %1")
-                  .arg((system.failed + system.copied).join(QStringLiteral(", "))));
+  // All or nothing: storage stays in Dropbox, where every day is.
+  endMove(std::nullopt);
+  if (result->failed.isEmpty())
+    return nothingMoved();
   ask(dropboxAlert(
       QStringLiteral("Could not move log files back to local application support folder."),
-      informative, {QStringLiteral("Cancel")}, Alert::Style::warning));
-  tellLeftovers(leftovers, QStringLiteral("your Dropbox folder"));
+      QStringLiteral("These log files could not be moved back:\n") +
+          whatFailed(*result, QStringLiteral("your local folder")) +
+          QStringLiteral("\n\nYour logs stay in your Dropbox folder, which Korvane-R keeps using."),
+      {QStringLiteral("Cancel")}, Alert::Style::warning));
+  tellLeftovers(result->leftovers, QStringLiteral("your Dropbox folder"));
   forceLogSystemToUpdate();
   return false;
 }
 
 void DropboxManager::finishUnfinishedMove() {
   const QString unfinished = defaults_.string(kUnfinishedMove);
-  if (unfinished.isEmpty() || moving_)
+  const bool noted = QFileInfo::exists(moveNotePath()) || QFileInfo(moveNotePath()).isSymLink();
+  if (moving_ || (!noted && unfinished.isEmpty()))
     return;
-  if (!QFileInfo(dropboxAppFolderPath()).isDir()) {
-    platformLog(QStringLiteral("an unfinished move of the log files cannot go on: %1 is gone")
-                    .arg(dropboxAppFolderPath()));
-    defaults_.remove(kUnfinishedMove);
+  std::optional<Plan> plan = readNote();
+  if (noted && !plan)
+    platformLog(QStringLiteral("the note of an unfinished move of the log files is damaged"));
+  // A note that an earlier version's mark stands for has none.
+  const bool toDropbox = plan ? plan->toDropbox : unfinished == kToDropbox;
+  if (!QFileInfo(dropboxAppFolderPath()).isDir() || (noted && !plan) ||
+      (plan && !plan->undoing && toDropbox == isDropboxSyncActive())) {
+    // Nothing to take up: the Dropbox folder is gone, or storage switched
+    // and a kill kept the note from going.
+    if (!QFileInfo(dropboxAppFolderPath()).isDir())
+      platformLog(QStringLiteral("an unfinished move of the log files cannot go on: %1 is gone")
+                      .arg(dropboxAppFolderPath()));
+    endMove(std::nullopt);
     return;
   }
   platformLog(QStringLiteral("finishing the move of the log files the last quit cut short"));
-  if (unfinished == kToDropbox)
-    moveToDropbox();
+  if (toDropbox)
+    moveToDropbox(plan.value_or(Plan{}));
   else
-    moveBackToLocal();
+    moveBackToLocal(plan.value_or(Plan{}));
 }
 
 void DropboxManager::tellLeftovers(const QStringList& leftovers, const QString& whereComplete) {
@@ -430,7 +460,7 @@ void DropboxManager::tellLeftovers(const QStringList& leftovers, const QString& 
                      "removed."),
       QStringLiteral("The log files are complete in %1. What is left behind can be removed by "
                      "hand:\n%2")
-          .arg(whereComplete, leftovers.join(QLatin1Char('\n'))),
+          .arg(whereComplete, listed(leftovers)),
       {QStringLiteral("OK")}, Alert::Style::warning));
 }
 

@@ -1,5 +1,5 @@
 // Moving this computer's log files into the Dropbox folder and back.
-#include "shell/DropboxManager.h"
+#include "DropboxFixture.h"
 
 #include "engine/BackingStoreDescriptor.h"
 #include "engine/BackingStoreManager.h"
@@ -28,66 +28,9 @@
 #include <vector>
 
 using namespace kr;
+using kr::test::DropboxTest;
 
 namespace {
-
-class ScopedPanels {
-public:
-  explicit ScopedPanels(FilePanelPresenter& panels) { FilePanelPresenter::install(&panels); }
-  ~ScopedPanels() { FilePanelPresenter::install(nullptr); }
-};
-
-class DropboxTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(dropbox.isValid());
-    defaults().setValue(QStringLiteral("dropboxSync"), false);
-    defaults().setValue(QStringLiteral("dropboxLocation"), dropbox.path());
-    mac = BackingStoreManager::sharedManager().obtainMACAddress();
-    local = manager.getLocalSystemLogsFolderPath();
-    QDir(local).removeRecursively();
-    QDir(manager.getLocalUserLogsFolderPath()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(local));
-    alerts.answer = 0;
-  }
-  void TearDown() override {
-    defaults().setValue(QStringLiteral("dropboxSync"), false);
-    Logger::sharedLogger().updateLogFileDescriptors();
-  }
-  static UserDefaults& defaults() { return UserDefaults::standard(); }
-
-  QString ours(int day) const {
-    return QStringLiteral("System Log 2026-12-0%1 (%2).rtfd").arg(day).arg(mac);
-  }
-  static void makePackage(const QString& path, const QByteArray& text) {
-    ASSERT_TRUE(QDir().mkpath(path));
-    QFile file(path + QStringLiteral("/TXT.rtf"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  }
-  static QByteArray contents(const QString& package) {
-    QFile file(package + QStringLiteral("/TXT.rtf"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-  QString box(const QString& sub) const {
-    return dropbox.path() + QStringLiteral("/Korvane-R/") + sub;
-  }
-  QStringList messages() const {
-    QStringList texts;
-    for (const Alert& alert : alerts.shown)
-      texts << alert.messageText;
-    return texts;
-  }
-
-  QTemporaryDir dropbox;
-  DropboxManager manager{UserDefaults::standard()};
-  TestAlertPresenter alerts;
-  ScopedAlertPresenter installedAlerts{alerts};
-  TestFilePanelPresenter panels;
-  ScopedPanels installedPanels{panels};
-  QString mac;
-  QString local;
-};
 
 TEST_F(DropboxTest, MovesOnlyThisComputersFilesAndTheWriterFollows) {
   makePackage(local + QLatin1Char('/') + ours(1), "one");
@@ -264,27 +207,47 @@ TEST_F(DropboxTest, AnAnswerGivenAfterStorageChangedMovesNothing) {
   }
 }
 
-TEST_F(DropboxTest, ATakenNameFailsTheMoveAndNothingSwitchesWhenNoneMoved) {
-  makePackage(local + QLatin1Char('/') + ours(1), "mine");
-  makePackage(box(QStringLiteral("System Logs/")) + ours(1), "theirs");
-  ASSERT_TRUE(QDir().mkpath(box(QStringLiteral("User Logs"))));
-  EXPECT_FALSE(manager.configureForDropbox());
-  EXPECT_EQ(messages().last(), QStringLiteral("Installation failed."));
-  EXPECT_EQ(alerts.shown.last().informativeText,
-            QStringLiteral("Your Dropbox folder could be found but none of your current log "
-                           "files could be moved."));
-  EXPECT_EQ(contents(local + QLatin1Char('/') + ours(1)), "mine");
-  EXPECT_EQ(contents(box(QStringLiteral("System Logs/")) + ours(1)), "theirs") << "never replaced";
-  EXPECT_FALSE(defaults().boolValue(QStringLiteral("dropboxSync")));
-
-  // With one more that moves: a partial failure, and the switch.
-  makePackage(local + QLatin1Char('/') + ours(2), "two");
-  alerts.shown.clear();
-  EXPECT_TRUE(manager.configureForDropbox());
-  EXPECT_EQ(messages().mid(1), (QStringList{QStringLiteral("Some log files could not be moved."),
-                                            QStringLiteral("Installation was successful.")}));
-  EXPECT_EQ(contents(local + QLatin1Char('/') + ours(1)), "mine");
-  EXPECT_TRUE(defaults().boolValue(QStringLiteral("dropboxSync")));
+// A day already on the other side: the same bytes count as moved, both
+// ways; different ones fail the move, which puts back what moved and names
+// the day, its reason and what the user can do.
+TEST_F(DropboxTest, ADayInBothFoldersCountsAsMovedWhenTheSameAndIsNamedWhenNot) {
+  const QString logs = box(QStringLiteral("System Logs/"));
+  for (const bool toDropbox : {true, false}) {
+    for (const char* there : {"mine", "theirs"}) {
+      SCOPED_TRACE(std::string(toDropbox ? "to Dropbox, " : "back, ") + there);
+      resetFolders();
+      const QString from = toDropbox ? local + u'/' : logs;
+      const QString to = toDropbox ? logs : local + u'/';
+      makePackage(from + ours(1), "mine");
+      makePackage(from + ours(2), "two");
+      makePackage(to + ours(1), there);
+      defaults().setValue(QStringLiteral("dropboxSync"), !toDropbox);
+      alerts.shown.clear();
+      const bool same = QByteArray(there) == "mine";
+      EXPECT_EQ(toDropbox ? manager.configureForDropbox() : manager.revertToLocal(), same);
+      EXPECT_EQ(manager.isDropboxSyncActive(), toDropbox == same);
+      EXPECT_EQ(contents(to + ours(1)), there) << "never replaced";
+      EXPECT_EQ(contents(same ? to + ours(2) : from + ours(2)), "two");
+      EXPECT_EQ(
+          QDir(same ? from : to).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+          same ? QStringList() : QStringList{ours(1)});
+      if (same)
+        continue;
+      EXPECT_EQ(contents(from + ours(1)), "mine");
+      EXPECT_EQ(messages().last(), toDropbox ? QStringLiteral("Installation failed.")
+                                             : QStringLiteral("Could not move log files back to "
+                                                              "local application support folder."));
+      const QString told = alerts.shown.last().informativeText;
+      EXPECT_TRUE(told.contains(ours(1) + QStringLiteral(": a different copy is in your ") +
+                                (toDropbox ? "Dropbox" : "local") + QStringLiteral(" folder")))
+          << told.toStdString();
+      EXPECT_TRUE(told.contains(QStringLiteral("keep the one you want"))) << told.toStdString();
+      EXPECT_FALSE(told.contains(ours(2))) << told.toStdString();
+      EXPECT_EQ(told.startsWith(QStringLiteral("Your Dropbox folder could be found but none of "
+                                               "your current log files could be moved.")),
+                toDropbox);
+    }
+  }
 }
 
 TEST_F(DropboxTest, AFileWhereAFolderBelongsShowsItsOwnError) {
@@ -306,7 +269,7 @@ TEST_F(DropboxTest, AFileWhereAFolderBelongsShowsItsOwnError) {
             QDir::homePath() + QStringLiteral("/Dropbox/Korvane-R"));
 }
 
-TEST_F(DropboxTest, ACrossDeviceMoveThatFailsLeavesTheSourceWhole) {
+TEST_F(DropboxTest, ACrossDeviceMoveThatFailsPutsBackWhatMovedAndLeavesTheSourceWhole) {
   makePackage(local + QLatin1Char('/') + ours(1), "one");
   makePackage(local + QLatin1Char('/') + ours(2), "two");
   DropboxManager::FileMoves moves = DropboxManager::standardFileMoves();
@@ -323,14 +286,17 @@ TEST_F(DropboxTest, ACrossDeviceMoveThatFailsLeavesTheSourceWhole) {
     return copy(from, to, error);
   };
   manager.setFileMoves(moves);
-  EXPECT_TRUE(manager.configureForDropbox());
-  EXPECT_EQ(contents(box(QStringLiteral("System Logs/")) + ours(1)), "one");
-  EXPECT_FALSE(QFile::exists(local + QLatin1Char('/') + ours(1)));
+  EXPECT_FALSE(manager.configureForDropbox());
+  EXPECT_FALSE(manager.isDropboxSyncActive());
+  EXPECT_EQ(contents(local + QLatin1Char('/') + ours(1)), "one") << "what moved came back";
   EXPECT_EQ(contents(local + QLatin1Char('/') + ours(2)), "two") << "the source stays whole";
-  EXPECT_FALSE(QFile::exists(box(QStringLiteral("System Logs/")) + ours(2)));
   const QStringList left = QDir(box(QStringLiteral("System Logs")))
                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-  EXPECT_EQ(left, QStringList{ours(1)}) << "no hidden copy is left";
+  EXPECT_EQ(left, QStringList()) << "no hidden copy is left";
+  EXPECT_EQ(messages().last(), QStringLiteral("Installation failed."));
+  EXPECT_TRUE(
+      alerts.shown.last().informativeText.endsWith(ours(2) + QStringLiteral(": device full")))
+      << alerts.shown.last().informativeText.toStdString();
 }
 
 TEST_F(DropboxTest, ASourceThatCannotBeRemovedKeepsTheCompleteCopyAndIsNamed) {
@@ -426,18 +392,18 @@ TEST_F(DropboxTest, ADayHoldingAnythingButFilesAndFoldersStaysAndIsNamed) {
   DropboxManager::FileMoves moves = DropboxManager::standardFileMoves();
   moves.sameFileSystem = [](const QString&, const QString&) { return false; };
   manager.setFileMoves(moves);
-  ASSERT_TRUE(manager.configureForDropbox());
-  EXPECT_TRUE(manager.isDropboxSyncActive());
+  ASSERT_FALSE(manager.configureForDropbox());
+  EXPECT_FALSE(manager.isDropboxSyncActive());
   const QString logs = box(QStringLiteral("System Logs"));
   EXPECT_EQ(QDir(logs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{ours(26)});
+            QStringList());
   for (int day = 1; day <= 24; ++day)
     EXPECT_EQ(contents(local + QLatin1Char('/') + ours(day)), "pipe") << day;
-  ASSERT_TRUE(messages().contains(QStringLiteral("Some log files could not be moved.")));
-  const QString told =
-      alerts.shown[messages().indexOf(QStringLiteral("Some log files could not be moved."))]
-          .informativeText;
-  EXPECT_TRUE(told.contains(local)) << told.toStdString();
+  EXPECT_EQ(contents(local + QLatin1Char('/') + ours(26)), "whole");
+  ASSERT_EQ(messages().last(), QStringLiteral("Installation failed."));
+  const QString told = alerts.shown.last().informativeText;
+  EXPECT_TRUE(told.contains(QStringLiteral(": picture.png is not a regular file or folder")))
+      << told.toStdString();
   EXPECT_EQ(told.count(QStringLiteral(" (") + mac + QLatin1Char(')')), 20) << told.toStdString();
   EXPECT_TRUE(told.endsWith(QStringLiteral("and 5 more"))) << told.toStdString();
 }

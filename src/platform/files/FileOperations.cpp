@@ -403,7 +403,8 @@ bool FileOperations::writeRegularFile(const QString& path, const QByteArray& byt
   return true;
 }
 
-bool FileOperations::copyRegularFile(const QString& from, const QString& to, QString* error) {
+bool FileOperations::copyRegularFile(const QString& from, const QString& to, QString* error,
+                                     bool keepStatus) {
   const int in = ::open(QFile::encodeName(from).constData(),
                         O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (in < 0) {
@@ -440,8 +441,14 @@ bool FileOperations::copyRegularFile(const QString& from, const QString& to, QSt
       break;
     }
   }
-  const int readCode = errno;
+  int readCode = errno;
   ::close(in);
+  // After the last byte, which would set the modification time again.
+  if (written && keepStatus) {
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    written = keepModeAndOwner(out, info) && ::futimens(out, times) == 0;
+    readCode = errno;
+  }
   errno = readCode;
   return finishWrite(out, target, written, QStringLiteral("cannot copy %1 to %2").arg(from, to),
                      error);

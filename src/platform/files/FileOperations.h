@@ -83,8 +83,11 @@ public:
   // Copies the regular file `from` (a link is refused, as is anything that
   // is not a regular file, without blocking) to `to`, which must not exist
   // yet; the copy is on the disk when this returns. A failure leaves nothing
-  // at `to`.
-  static bool copyRegularFile(const QString& from, const QString& to, QString* error = nullptr);
+  // at `to`. With `keepStatus` the copy also gets the file's permission
+  // bits, its owner and group as far as the system lets this user, and its
+  // access and modification times, as a move keeps them.
+  static bool copyRegularFile(const QString& from, const QString& to, QString* error = nullptr,
+                              bool keepStatus = false);
 
   // Gives the new file open at `fd`, which is to replace the file `replaced`
   // describes, that file's permission bits, and its owner and group as far

@@ -215,8 +215,13 @@ UserDefaults& UserDefaults::standard() {
     if (!routineAdded && QCoreApplication::instance()) {
       routineAdded = true;
       qAddPostRoutine([] {
-        if (standardInstance())
-          standardInstance()->flush();
+        if (!standardInstance())
+          return;
+        standardInstance()->flush();
+        // Only a build that takes itself down gets here (the sanitizers',
+        // the tests'): a write the flush gave up on still needs Qt, which goes
+        // next, so it ends first.
+        standardInstance()->writer_->drain();
       });
     }
   }

@@ -143,7 +143,7 @@ void ApplicationShell::launch() {
   installHotKeys();
   DefaultActionKeys::install(
       window, [this] { mainController_->tryToPerform(QStringLiteral("takeDefaultAction")); });
-  stateHost_ = std::make_unique<ShellStateHost>(*mainController_, *appDelegate_, context_.hooks);
+  stateHost_ = std::make_unique<ShellStateHost>(*mainController_, context_.hooks);
   // The pages take their time views from the window as they are built.
   timeViews_ = std::make_unique<TimeViewsInstaller>();
   if (!MainController::hasSharedInstance())

@@ -385,7 +385,7 @@ bool DropboxManager::revertToLocal() {
 bool DropboxManager::moveBackToLocal(Plan plan) {
   plan.toDropbox = false;
   const std::vector<Transfer> transfers = transfersOf(plan);
-  const auto nothingMoved = [this] {
+  const auto nothingMoved = [] {
     ask(dropboxAlert(
         QStringLiteral("Could not move log files back to local application support folder."), {},
         {QStringLiteral("Cancel")}, Alert::Style::warning));

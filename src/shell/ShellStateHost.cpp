@@ -1,6 +1,5 @@
 #include "shell/ShellStateHost.h"
 
-#include "shell/AppDelegate.h"
 #include "shell/MainController.h"
 #include "shell/ShellHooks.h"
 
@@ -11,9 +10,8 @@
 
 namespace kr {
 
-ShellStateHost::ShellStateHost(MainController& mainController, AppDelegate& appDelegate,
-                               const ShellHooks& hooks)
-    : mainController_(mainController), appDelegate_(appDelegate), hooks_(hooks) {
+ShellStateHost::ShellStateHost(MainController& mainController, const ShellHooks& hooks)
+    : mainController_(mainController), hooks_(hooks) {
   StateHost::install(this);
   StateEventPoster::install(this);
 }

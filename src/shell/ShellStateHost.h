@@ -5,7 +5,6 @@
 
 namespace kr {
 
-class AppDelegate;
 class MainController;
 struct ShellHooks;
 
@@ -14,7 +13,7 @@ struct ShellHooks;
 // through its hook. Installed while alive.
 class ShellStateHost final : public StateHost, public StateEventPoster {
 public:
-  ShellStateHost(MainController& mainController, AppDelegate& appDelegate, const ShellHooks& hooks);
+  ShellStateHost(MainController& mainController, const ShellHooks& hooks);
   ~ShellStateHost() override;
   ShellStateHost(const ShellStateHost&) = delete;
   ShellStateHost& operator=(const ShellStateHost&) = delete;
@@ -28,7 +27,6 @@ public:
 
 private:
   MainController& mainController_;
-  AppDelegate& appDelegate_;
   const ShellHooks& hooks_;
 };
 

@@ -89,7 +89,7 @@ TEST_F(FileLockTest, ManyTakersNeverHoldItTwoAtOnce) {
           {lock, QString::number(takings), QString::number(threads), QString::number(int(leave))});
     }
     for (auto& taker : takers) {
-      ASSERT_TRUE(taker->waitForFinished(kr::test::timeLimit(240000)));
+      ASSERT_TRUE(taker->waitForFinished(4 * kr::test::kHangGuardMs));
       EXPECT_EQ(taker->readAll().trimmed().toStdString(), "doubles 0");
     }
     QFile::remove(lock);

@@ -14,27 +14,6 @@ namespace kr::test {
 // (support/Hold.h), and speeds are measured in bench/.
 constexpr int kHangGuardMs = 60000;
 
-// A bound on wall-clock time for a step under test. The sanitizers slow every
-// step several times over, and their test run shares the machine with seven
-// others: there a bound is the product's times five.
-constexpr long long timeLimit(long long milliseconds) {
-#if KR_ADDRESS_SANITIZER
-  return milliseconds * 5;
-#else
-  return milliseconds;
-#endif
-}
-
-// Whether the build's times speak for the product's: an optimised build
-// without the sanitizers. A bound on work that grows with the data (encoding a
-// 50 MB sheet) is checked only there: an unoptimised sanitizer build spends
-// far more than timeLimit's factor on it, and its tests check what is done.
-#if defined(__OPTIMIZE__) && !KR_ADDRESS_SANITIZER
-constexpr bool kTimedBuild = true;
-#else
-constexpr bool kTimedBuild = false;
-#endif
-
 // The temporary folder that stands in for the user's home during a test run.
 // HOME and the XDG folders point inside it; it is removed when the run ends.
 QString temporaryHome();
